@@ -1,0 +1,56 @@
+// Command lines: identification of command names in the command table,
+// splitting of arguments, and the dispatcher that carries out one command on
+// the output document.
+#pragma once
+
+#include <string_view>
+
+#include "common/constants.h"
+#include "common/source_file.h"
+#include "engine/fof.h"
+
+namespace Command {
+
+using Constants::Command_Code;
+
+// Command codes that other packages name.
+constexpr Command_Code Include_Code = 20;
+constexpr Command_Code Macro_End_Code = 51;
+constexpr Command_Code Temporary_Indent_Code = 52;
+
+// Package state back to its start-up values (start-up, and tests).
+void Initialize();
+
+// The first word (up to the first blank, empty when the line starts with one)
+// and the rest (from the next character above blank to the end).
+void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest);
+// The code of the first table entry whose 12-character name equals the key
+// of the word, or 0.
+Command_Code Identify(std::string_view word);
+// Gives the first entry named Old the name New; False when none matches.
+bool Rename_Command(std::string_view old_name, std::string_view new_name);
+
+// Carries out one command; every failure inside is reported once, as
+// "4.2.N", and the effects so far stay.
+void Process(Source_File::Handle& source, FOF::Formatted_File& output,
+             std::string_view arguments, Command_Code code);
+
+void Disable_Bold();
+void Disable_Underline();
+
+// The whole text as a number 0..32767; "4.1.O" and 0 otherwise.
+int Numeric_Value(std::string_view text);
+// "+N", "-N" (stopping at 0) or an absolute N; the current value when empty.
+// A sum above 32767 raises range_error.
+int Relative_Value(std::string_view text, int current);
+
+// The include command processes another source file through source
+// processing, which hands its entry point in when the output is opened.
+using Include_Handler = bool (*)(std::string_view file_name);
+void Set_Include_Handler(Include_Handler handler);
+
+// The switches and the contents level, for the tests and the settings stack.
+bool Bold_Enabled();
+bool Underline_Enabled();
+
+}  // namespace Command

@@ -1,0 +1,20 @@
+// The screen and the keyboard: standard output and standard input. Lines
+// written to the console end with a line feed alone.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace Console {
+
+void Put(std::string_view text);
+void Put_Line(std::string_view text);
+void New_Line();
+// Reads one line into the buffer and returns its length. A line longer than
+// the buffer leaves the rest for the next read; at the end of standard input
+// (or with it closed) the line is empty.
+size_t Get_Line(char* buffer, size_t capacity);
+// Writes what the console holds (before a read, and on the way out).
+void Flush();
+
+}  // namespace Console

@@ -1,0 +1,43 @@
+// The tables filled at start-up: the numbered message texts and the command
+// name table. Both programs carry the same message table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace Constants {
+
+// Every message text begins with its number: 4.1 errors in the input or the
+// command line, 4.2 internal errors, 4.3 warnings.
+enum class Message : uint8_t {
+  M_4_1_A, M_4_1_B, M_4_1_C, M_4_1_D, M_4_1_E, M_4_1_F, M_4_1_G, M_4_1_H, M_4_1_I,
+  M_4_1_J, M_4_1_K, M_4_1_L, M_4_1_M, M_4_1_N, M_4_1_O, M_4_1_P, M_4_1_Q, M_4_1_R,
+  M_4_1_S, M_4_1_T, M_4_1_U, M_4_1_V, M_4_1_W, M_4_1_X, M_4_1_Y, M_4_1_Z,
+  M_4_2_A, M_4_2_B, M_4_2_C, M_4_2_D, M_4_2_E, M_4_2_F, M_4_2_G, M_4_2_H, M_4_2_I,
+  M_4_2_J, M_4_2_K, M_4_2_L, M_4_2_M, M_4_2_N, M_4_2_O, M_4_2_P, M_4_2_Q, M_4_2_R,
+  M_4_2_S, M_4_2_T, M_4_2_U, M_4_2_V, M_4_2_W, M_4_2_X, M_4_2_Y,
+  M_4_3_A, M_4_3_B, M_4_3_C, M_4_3_E,
+  Count
+};
+
+// The fixed text of a message (texts that take a detail end in a blank).
+std::string_view Text(Message m);
+
+// Command codes: 0 is "no command", 1..60 the commands.
+using Command_Code = uint8_t;
+constexpr int Command_Name_Length = 12;
+constexpr int Command_Table_Size = 120;
+
+struct Command_Entry {
+  Command_Code Code;
+  char Name[Command_Name_Length];  // padded with blanks on the right
+};
+
+// The process-wide command table in storage order; "lex" renames entries.
+extern std::array<Command_Entry, Command_Table_Size> Command_Table;
+
+// Fills the command table with the built-in names (start-up, and tests).
+void Fill_Command_Table();
+
+}  // namespace Constants

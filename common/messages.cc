@@ -1,0 +1,95 @@
+#include "common/messages.h"
+
+#include <string>
+
+#include "common/console.h"
+#include "common/output_file.h"
+#include "common/source_position.h"
+
+namespace Messages {
+
+namespace {
+
+constexpr int Max_Count = 32767;
+
+bool initialized = false;
+bool to_console = false;
+Output_File::Handle log;
+int error_count = 0;
+int warning_count = 0;
+
+// " 12": decimal images in reports have one leading blank.
+std::string Image(int n) {
+  std::string image(1, ' ');
+  image += std::to_string(n);
+  return image;
+}
+
+void Report(std::string_view prefix, std::string_view text, std::string_view detail) {
+  if (!initialized) Initialize("");
+  std::string line;
+  line.reserve(prefix.size() + text.size() + detail.size() + Variable::Max_File_Name_Length + 10);
+  line.append(prefix).append(text).append(detail);
+  line.append("(").append(Variable::File_Name()).append(":");
+  line.append(Image(Variable::Line_Number())).append(")");
+  if (to_console) {
+    Console::Put_Line(line);
+  } else {
+    log.Put_Line(line);
+  }
+}
+
+}  // namespace
+
+void Initialize(std::string_view log_name) {
+  initialized = true;
+  to_console = true;
+  if (log_name.empty()) return;
+  try {
+    log.Create(log_name);
+    to_console = false;
+  } catch (const Output_File::cannot_create_output_file&) {
+    // Reports stay on the console.
+  }
+}
+
+void Error(std::string_view text) {
+  Report("Error   : ", text, {});
+  if (error_count < Max_Count) ++error_count;
+}
+
+void Error(Constants::Message message) { Error(Constants::Text(message)); }
+
+void Error(Constants::Message message, std::string_view detail) {
+  Report("Error   : ", Constants::Text(message), detail);
+  if (error_count < Max_Count) ++error_count;
+}
+
+void Warning(Constants::Message message) {
+  Report("Warning : ", Constants::Text(message), {});
+  if (warning_count < Max_Count) ++warning_count;
+}
+
+void Summary() {
+  if (initialized && !to_console) {
+    to_console = true;
+    log.Close();
+  }
+  std::string line = "  ";
+  line += error_count == 0 ? "No Errors, " : Image(error_count) + " Error(s), ";
+  line += warning_count == 0 ? "No Warnings" : Image(warning_count) + " Warning(s)";
+  Console::Put_Line(line);
+}
+
+int Error_Count() { return error_count; }
+int Warning_Count() { return warning_count; }
+
+void Reset() {
+  if (log.Is_Open()) log.Close();
+  initialized = false;
+  to_console = false;
+  error_count = 0;
+  warning_count = 0;
+}
+
+}  // namespace Messages

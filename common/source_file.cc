@@ -1,0 +1,99 @@
+#include "common/source_file.h"
+
+#include <cstring>
+#include <string>
+
+namespace Source_File {
+
+namespace {
+constexpr char Form_Feed = 12;
+constexpr char End_Of_File_Character = 26;
+
+bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
+}  // namespace
+
+Handle::~Handle() {
+  Close();
+  delete[] buffer_;
+}
+
+void Handle::Open(std::string_view name) {
+  Close();
+  std::string path(name);
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw cannot_open_input_file();
+  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size];
+  file_ = file;
+  position_ = filled_ = 0;
+  at_end_ = false;
+  // A name that opens but cannot be read (a directory) is not a source file.
+  try {
+    Fill();
+  } catch (const read_error&) {
+    Close();
+    throw cannot_open_input_file();
+  }
+}
+
+bool Handle::Fill() {
+  if (position_ < filled_) return true;
+  if (file_ == nullptr) throw read_error();
+  if (at_end_) return false;
+  size_t n = std::fread(buffer_, 1, Buffer_Size, file_);
+  if (n == 0) {
+    if (std::ferror(file_)) throw read_error();
+    at_end_ = true;
+    return false;
+  }
+  position_ = 0;
+  filled_ = n;
+  return true;
+}
+
+size_t Handle::Get_Line(char* item, size_t capacity) {
+  if (file_ == nullptr) throw read_error();
+  size_t last = 0;
+  while (Fill()) {
+    // Copy the run of ordinary bytes up to the next special one in one go.
+    const char* start = buffer_ + position_;
+    size_t available = filled_ - position_;
+    size_t run = 0;
+    while (run < available) {
+      char c = start[run];
+      if (c == '\n' || c == Form_Feed || Is_Dropped(c)) break;
+      ++run;
+    }
+    size_t room = capacity - last;
+    if (run >= room) {
+      std::memcpy(item + last, start, room);
+      position_ += room;
+      return capacity;  // Item is full: the rest waits for the next call
+    }
+    std::memcpy(item + last, start, run);
+    last += run;
+    position_ += run;
+    if (position_ == filled_) continue;
+    char c = buffer_[position_++];
+    if (c == '\n' || c == Form_Feed) return last;
+    // CR or 26: dropped
+  }
+  return last;
+}
+
+bool Handle::End_Of_File() {
+  if (file_ == nullptr) throw read_error();
+  while (Fill()) {
+    if (!Is_Dropped(buffer_[position_])) return false;
+    ++position_;
+  }
+  return true;
+}
+
+void Handle::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  position_ = filled_ = 0;
+  at_end_ = false;
+}
+
+}  // namespace Source_File

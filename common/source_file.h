@@ -1,0 +1,51 @@
+// Source files read line by line. A line ends at LF (CR LF too) or at a form
+// feed; CR and the end-of-file character 26 are dropped wherever they occur;
+// a line end just before the end of the file gives no further empty line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+namespace Source_File {
+
+struct cannot_open_input_file : std::exception {
+  const char* what() const noexcept override { return "cannot_open_input_file"; }
+};
+struct read_error : std::exception {
+  const char* what() const noexcept override { return "read_error"; }
+};
+
+class Handle {
+ public:
+  Handle() = default;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle();
+
+  // Opens the file for reading: cannot_open_input_file.
+  void Open(std::string_view name);
+  // Reads the next line into Item and returns the number of characters
+  // stored. Reading stops at the line end (consumed) or when Item is full (the
+  // line end is then left for the next call): read_error.
+  size_t Get_Line(char* item, size_t capacity);
+  // True when no further line can be read: read_error.
+  bool End_Of_File();
+  void Close();
+  bool Is_Open() const { return file_ != nullptr; }
+
+ private:
+  static constexpr size_t Buffer_Size = 1 << 16;
+
+  // Makes at least one byte available; false at the end of the file.
+  bool Fill();
+
+  std::FILE* file_ = nullptr;
+  char* buffer_ = nullptr;
+  size_t position_ = 0;
+  size_t filled_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace Source_File

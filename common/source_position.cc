@@ -1,0 +1,38 @@
+#include "common/source_position.h"
+
+#include "common/checked.h"
+#include "common/constants.h"
+#include "common/messages.h"
+
+namespace Variable {
+
+namespace {
+char file_name[Max_File_Name_Length];
+int file_name_length = 0;
+Bounded<0, Max_Line_Number> line_number = 0;
+}  // namespace
+
+void Set_File_Name(std::string_view name) {
+  if (name.size() > Max_File_Name_Length) name = name.substr(0, Max_File_Name_Length);
+  name.copy(file_name, name.size());
+  file_name_length = static_cast<int>(name.size());
+  line_number = 0;
+}
+
+std::string_view File_Name() {
+  return std::string_view(file_name, static_cast<size_t>(file_name_length));
+}
+
+void Set_Line_Number(int n) { line_number = n; }
+
+int Line_Number() { return line_number; }
+
+void Increment_Line_Number() {
+  if (line_number == Max_Line_Number) {
+    Messages::Error(Constants::Message::M_4_2_I);
+    return;
+  }
+  ++line_number;
+}
+
+}  // namespace Variable

@@ -1,0 +1,24 @@
+// Contents tables 0..5: lines collected in "cnt0.cnt" .. "cnt5.cnt" while the
+// document is formatted, printed with dot leaders on request.
+#pragma once
+
+#include <string_view>
+
+#include "engine/fof.h"
+
+namespace Contents {
+
+// Table 0 current, no files (start-up, and tests).
+void Initialize();
+void Select_Table(int table);
+int Current_Table();
+// Appends an entry (level image, text, page text) to the current table,
+// creating its file first; failures are reported as "4.2.B".
+void Add_Line(int level, std::string_view text, std::string_view page_text);
+// Prints the current table through the engine with fill mode off, then
+// deletes its file; "4.3.E" for an empty table, "4.2.O" for failures.
+void Print(FOF::Formatted_File file, int indent_step);
+// Flushes and closes the files of tables never printed (end of the run).
+void Close_All();
+
+}  // namespace Contents

@@ -1,0 +1,29 @@
+// The index entry file "qlm.idx": two header lines (text width and body lines
+// of the document) and one fixed-width line per index entry, the entry text
+// from the left and its page text flush right.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+namespace Index {
+
+struct create_error : std::exception {
+  const char* what() const noexcept override { return "create_error"; }
+};
+struct index_file_not_open : std::exception {
+  const char* what() const noexcept override { return "index_file_not_open"; }
+};
+
+// No file (start-up, and tests).
+void Initialize();
+// Creates the file and writes the two header lines: create_error.
+void Create(std::string_view file_name, int16_t entry_width, int16_t text_width,
+            int16_t body_lines);
+// Writes one entry line; never raises ("4.3.C", "4.2.A" reported here).
+void Add_Entry(std::string_view text, std::string_view page_text);
+void Close();
+bool Is_Open();
+
+}  // namespace Index

@@ -1,0 +1,43 @@
+// Macros: named sequences of source lines, defined once ("de" ... "en") and
+// then called like commands. The newest definition of a name hides older
+// ones. Parameters are the user variables "0" to "9".
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+namespace Macro {
+
+struct macro_not_in_add_mode : std::exception {
+  const char* what() const noexcept override { return "macro_not_in_add_mode"; }
+};
+struct macro_not_open : std::exception {
+  const char* what() const noexcept override { return "macro_not_open"; }
+};
+
+struct Macro_Record;
+using Macro_Handle = Macro_Record*;
+
+constexpr int Macro_Name_Length = 20;
+
+// Forgets every macro (start-up, and tests).
+void Initialize();
+
+// A new macro being defined; not yet known. Ok is False when it cannot be made.
+Macro_Handle Define(std::string_view name, bool& ok);
+// Appends a line (at most 100 characters); failures are reported as "4.2.K".
+void Write(Macro_Handle macro, std::string_view line);
+// Makes a macro being defined known; in every case the mode becomes closed.
+void Close(Macro_Handle macro);
+bool Is_Macro(std::string_view name);
+// The newest macro of that name, its read position on its first line.
+Macro_Handle Open(std::string_view name, bool& found);
+// Raise macro_not_open unless the macro is being read.
+bool At_End(Macro_Handle macro);
+// The next line as it was written (empty at the end).
+std::string_view Get_Line(Macro_Handle macro);
+// Sets "0" to the name, "1".."8" to the words of the arguments, "9" to the
+// rest from the ninth word on, and the missing ones to a single blank.
+void Define_Parameters(std::string_view name, std::string_view arguments);
+
+}  // namespace Macro
