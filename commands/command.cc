@@ -1,1 +1,140 @@
-// placeholder
+#include "commands/command.h"
+
+#include <cstring>
+
+#include "commands/actions.h"
+#include "common/messages.h"
+
+namespace Command {
+
+using Constants::Message;
+
+Package_State State;
+
+namespace {
+bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+}  // namespace
+
+void Initialize() { State = Package_State(); }
+
+void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
+  size_t end = 0;
+  while (end < line.size() && !Is_Blank(line[end])) ++end;
+  word = line.substr(0, end);
+  size_t start = end;
+  while (start < line.size() && Is_Blank(line[start])) ++start;
+  rest = line.substr(start);
+}
+
+void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest) {
+  Split_Word(arguments, word, rest);
+  if (word.size() > Argument_Part_Length || rest.size() > Argument_Part_Length) {
+    throw range_error();
+  }
+}
+
+namespace {
+
+// The 12-character key of a name: padded with blanks or cut.
+void Make_Key(std::string_view name, char (&key)[Constants::Command_Name_Length]) {
+  std::memset(key, ' ', sizeof key);
+  size_t n = name.size() < sizeof key ? name.size() : sizeof key;
+  std::memcpy(key, name.data(), n);
+}
+
+Constants::Command_Entry* Find_Entry(std::string_view name) {
+  char key[Constants::Command_Name_Length];
+  Make_Key(name, key);
+  for (auto& entry : Constants::Command_Table) {
+    if (std::memcmp(entry.Name, key, sizeof key) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Command_Code Identify(std::string_view word) {
+  try {
+    Constants::Command_Entry* entry = Find_Entry(word);
+    return entry == nullptr ? 0 : entry->Code;
+  } catch (...) {
+    Messages::Error(Message::M_4_2_H);
+    return 0;
+  }
+}
+
+bool Rename_Command(std::string_view old_name, std::string_view new_name) {
+  Constants::Command_Entry* entry = Find_Entry(old_name);
+  if (entry == nullptr) return false;
+  Make_Key(new_name, entry->Name);
+  return true;
+}
+
+int Numeric_Value(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && Is_Blank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  size_t digits_start = i;
+  long value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value <= 32768) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  bool has_digits = i > digits_start;
+  while (i < text.size() && Is_Blank(text[i])) ++i;
+  if (negative) value = -value;
+  if (!has_digits || i != text.size() || value < 0 || value > 32767) {
+    std::string detail;
+    detail.reserve(text.size() + 2);
+    detail.append("\"").append(text).append("\"");
+    Messages::Error(Message::M_4_1_O, detail);
+    return 0;
+  }
+  return static_cast<int>(value);
+}
+
+int Relative_Value(std::string_view text, int current) {
+  if (text.empty()) return current;
+  char first = text[0];
+  bool add = first == '+';
+  bool subtract = first == '-';
+  std::string_view number = (add || subtract) ? text.substr(1) : text;
+  size_t end = 0;
+  while (end < number.size() && !Is_Blank(number[end])) ++end;
+  int n = Numeric_Value(number.substr(0, end));
+  long result;
+  if (add) {
+    result = static_cast<long>(current) + n;
+  } else if (subtract) {
+    result = n > current ? 0 : static_cast<long>(current) - n;
+  } else {
+    result = n;
+  }
+  return static_cast<int>(Check_Range<0, 32767>(result));
+}
+
+void Process(Source_File::Handle& source, FOF::Formatted_File& output,
+             std::string_view arguments, Command_Code code) {
+  try {
+    if (code == 0) {
+      Messages::Error(Message::M_4_1_V);
+    } else if (!Layout_Action(source, output, arguments, code)) {
+      Support_Action(source, output, arguments, code);
+    }
+  } catch (...) {
+    // Whatever the action did before the failure stays done.
+    Messages::Error(Message::M_4_2_N);
+  }
+}
+
+void Disable_Bold() { State.Bold_Enabled = false; }
+void Disable_Underline() { State.Underline_Enabled = false; }
+void Set_Include_Handler(Include_Handler handler) { State.Include = handler; }
+bool Bold_Enabled() { return State.Bold_Enabled; }
+bool Underline_Enabled() { return State.Underline_Enabled; }
+
+}  // namespace Command

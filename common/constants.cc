@@ -58,6 +58,8 @@ constexpr std::array<std::string_view, static_cast<size_t>(Message::Count)> Mess
     "4.2.W. Internal error in FOF.Skip",
     "4.2.X. Internal error in FOF.Output_Top_Of_Page",
     "4.2.Y. Internal error in QLMIDX",
+    // Refused macro calls: a macro named like a command can call itself from its body.
+    "4.2.Z. Internal error in Word_Processor.Process_File -- endless macro expansion",
     "4.3.A. Contents line too long - truncated",
     "4.3.B. Invalid contents number - table 0 selected",
     "4.3.C. Index line too long - truncated",

@@ -1,1 +1,202 @@
-// placeholder
+#include "contents_index/contents.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <exception>
+
+#include "common/checked.h"
+#include "common/constants.h"
+#include "common/messages.h"
+#include "common/output_file.h"
+#include "common/source_file.h"
+
+namespace Contents {
+
+namespace {
+
+constexpr int Table_Count = 6;
+constexpr int Max_Level = 32767;
+// Contents lines are built in a buffer of this size, so neither the line
+// width nor the end of the text may lie beyond it. Table file lines are read
+// in pieces of the same size.
+constexpr long Max_Line = 200;
+
+struct table_file_too_short : std::exception {
+  const char* what() const noexcept override { return "table_file_too_short"; }
+};
+
+struct Table {
+  Output_File::Handle File;
+  bool Is_Open = false;
+};
+
+int current_table = 0;
+char table_file_name[] = "cnt0.cnt";
+std::array<Table, Table_Count> tables;
+
+bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view File_Name() { return std::string_view(table_file_name, 8); }
+
+// Optional blanks, an optional sign, digits, optional blanks; anything else,
+// or a value outside 0..32767, is level 0.
+int Level_Of(std::string_view level_line) {
+  size_t blank = 0;
+  while (blank < level_line.size() && !Is_Blank(level_line[blank])) ++blank;
+  if (blank == level_line.size()) return 0;
+  std::string_view rest = level_line.substr(blank + 1);
+  size_t first = 0;
+  while (first < rest.size() && Is_Blank(rest[first])) ++first;
+  size_t last = rest.size();
+  while (last > first && Is_Blank(rest[last - 1])) --last;
+  rest = rest.substr(first, last - first);
+  if (rest.empty()) return 0;
+  bool negative = false;
+  if (rest.front() == '+' || rest.front() == '-') {
+    negative = rest.front() == '-';
+    rest.remove_prefix(1);
+  }
+  if (rest.empty()) return 0;
+  long value = 0;
+  for (char c : rest) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+    if (value > Max_Level) return 0;
+  }
+  if (negative && value != 0) return 0;
+  return static_cast<int>(value);
+}
+
+// One line of the table file. A line that does not fit the read buffer would
+// be split and shift the rest of the entries, so it counts as a failure.
+std::string_view Read_Line(Source_File::Handle& source, char (&buffer)[Max_Line + 1]) {
+  if (source.End_Of_File()) throw table_file_too_short();
+  size_t length = source.Get_Line(buffer, sizeof buffer);
+  if (length > static_cast<size_t>(Max_Line)) throw range_error();
+  return std::string_view(buffer, length);
+}
+
+// Text from position S = indent_step * level + 1, dots from the first odd
+// position that leaves a blank after the text, then a blank and the page
+// text ending in position W. Positions are 1-based; line[0] is position 1.
+void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string_view text,
+               std::string_view page_text) {
+  if (text.empty()) {
+    FOF::Put_Line(file, {});
+    return;
+  }
+  long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
+               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) +
+               1;
+  if (width > Max_Line) throw range_error();
+  long long start = static_cast<long long>(indent_step) * level + 1;
+  long long text_end = start + static_cast<long long>(text.size()) - 1;
+  if (start < 1 || text_end > Max_Line) throw range_error();
+
+  char line[Max_Line];
+  if (width > 0) std::memset(line, ' ', static_cast<size_t>(width));
+  std::memcpy(line + (start - 1), text.data(), text.size());
+
+  long page_blank = width - static_cast<long>(page_text.size());
+  if (page_blank < text_end) Messages::Warning(Constants::Message::M_4_3_A);
+
+  long long after_text = start + static_cast<long long>(text.size());
+  if (after_text % 2 != 0) ++after_text;
+  for (long long position = after_text + 1; position <= width; ++position) {
+    line[position - 1] = '.';
+  }
+
+  if (page_blank < 1) throw range_error();
+  line[page_blank - 1] = ' ';
+  std::memcpy(line + page_blank, page_text.data(), page_text.size());
+  FOF::Put_Line(file, std::string_view(line, static_cast<size_t>(width)));
+}
+
+}  // namespace
+
+void Initialize() {
+  for (Table& table : tables) {
+    if (table.File.Is_Open()) {
+      try {
+        table.File.Close();
+      } catch (const Output_File::write_error&) {
+        // Forgotten with the rest of the state.
+      }
+    }
+    table.Is_Open = false;
+  }
+  Select_Table(0);
+}
+
+void Select_Table(int table) {
+  if (table < 0 || table >= Table_Count) throw range_error();
+  current_table = table;
+  table_file_name[3] = static_cast<char>('0' + table);
+}
+
+int Current_Table() { return current_table; }
+
+void Add_Line(int level, std::string_view text, std::string_view page_text) {
+  try {
+    Check_Range<0, Max_Level>(level);
+    Table& table = tables[current_table];
+    if (!table.Is_Open) {
+      table.File.Create(File_Name());
+      table.Is_Open = true;
+    }
+    char image[8] = {' '};
+    auto digits = std::to_chars(image + 1, image + sizeof image, level);
+    table.File.Put_Line(std::string_view(image, static_cast<size_t>(digits.ptr - image)));
+    table.File.Put_Line(text);
+    table.File.Put_Line(page_text);
+  } catch (...) {
+    Messages::Error(Constants::Message::M_4_2_B);
+  }
+}
+
+void Print(FOF::Formatted_File file, int indent_step) {
+  try {
+    FOF::Break_Line(file);
+    bool fill = FOF::Get_Flag(file, FOF::Fill);
+    FOF::Set_Flag(file, FOF::Fill, false);
+    Table& table = tables[current_table];
+    if (!table.Is_Open) {
+      Messages::Warning(Constants::Message::M_4_3_E);
+    } else {
+      table.File.Close();
+      table.Is_Open = false;
+      Source_File::Handle source;
+      source.Open(File_Name());
+      char level_line[Max_Line + 1];
+      char text[Max_Line + 1];
+      char page_text[Max_Line + 1];
+      while (!source.End_Of_File()) {
+        int level = Level_Of(Read_Line(source, level_line));
+        std::string_view entry_text = Read_Line(source, text);
+        std::string_view entry_page = Read_Line(source, page_text);
+        Put_Entry(file, indent_step, level, entry_text, entry_page);
+      }
+      source.Close();
+      Output_File::Delete(File_Name());
+    }
+    FOF::Set_Flag(file, FOF::Fill, fill);
+  } catch (...) {
+    // Printing stops here: the file stays as it is and fill mode stays off.
+    Messages::Error(Constants::Message::M_4_2_O);
+  }
+}
+
+void Close_All() {
+  for (Table& table : tables) {
+    if (!table.Is_Open) continue;
+    table.Is_Open = false;
+    try {
+      table.File.Close();
+    } catch (const Output_File::write_error&) {
+      // The file keeps what reached it; the run is ending.
+    }
+  }
+}
+
+}  // namespace Contents

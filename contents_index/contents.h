@@ -10,6 +10,7 @@ namespace Contents {
 
 // Table 0 current, no files (start-up, and tests).
 void Initialize();
+// Table 0..5; another number raises range_error (the caller checks it).
 void Select_Table(int table);
 int Current_Table();
 // Appends an entry (level image, text, page text) to the current table,

@@ -18,11 +18,14 @@ struct index_file_not_open : std::exception {
 
 // No file (start-up, and tests).
 void Initialize();
-// Creates the file and writes the two header lines: create_error.
+// Creates the file and writes the two header lines: create_error (also for
+// a negative entry width).
 void Create(std::string_view file_name, int16_t entry_width, int16_t text_width,
             int16_t body_lines);
 // Writes one entry line; never raises ("4.3.C", "4.2.A" reported here).
 void Add_Entry(std::string_view text, std::string_view page_text);
+// Closes the file if it was created (Is_Open stays True). What cannot be
+// written out then raises Output_File::write_error.
 void Close();
 bool Is_Open();
 

@@ -76,6 +76,10 @@ struct file_not_open : std::exception {
 struct Engine {
   bool Is_Open = false;
   bool First_Page_Pending = false;
+  // A numbered page break while the first page is pending has set
+  // Page_Number to the number of the first page, which must not be stepped
+  // again when that page starts.
+  bool First_Page_Number_Given = false;
   bool Line_Empty = true;
   std::array<int16_t, Value_Kind_Count> Values = Default_Values;
   std::array<bool, Flag_Kind_Count> Flags = Default_Flags;

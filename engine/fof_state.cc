@@ -1,1 +1,152 @@
-// placeholder
+#include <cstdint>
+#include <string_view>
+
+#include "common/checked.h"
+#include "common/constants.h"
+#include "engine/fof.h"
+#include "engine/fof_internal.h"
+#include "engine/var_strings.h"
+
+namespace FOF {
+
+namespace Internal {
+
+Engine& Open_Engine(Formatted_File file) {
+  if (file == nullptr || !file->Is_Open) throw file_not_open();
+  return *file;
+}
+
+bool Has_Room(const Engine& e, int lines) {
+  Check_Range<0, Max_Line_Count>(lines);
+  return lines <= Body_End(e) - e.Line_Count;
+}
+
+}  // namespace Internal
+
+namespace {
+
+using Constants::Message;
+using Internal::Open_Engine;
+
+void Fill_Blank_Title(Title_Table& table) {
+  for (auto& line : table) {
+    for (auto& part : line) part = Var_Strings::To_Var(' ');
+  }
+}
+
+template <typename Kind>
+int Checked_Index(Kind kind, int count) {
+  int index = static_cast<int>(kind);
+  if (index < 0 || index >= count) throw range_error();
+  return index;
+}
+
+void Store_Title_Line(Title_Table& even, Title_Table& odd, Page_Variant variant, int line,
+                      std::string_view left, std::string_view center, std::string_view right) {
+  if (line < 1 || line > Max_Title_Lines) throw range_error();
+  std::array<Var_String, 3> parts;
+  parts[static_cast<int>(Title_Part::Left_Part)] = Var_Strings::To_Var(left);
+  parts[static_cast<int>(Title_Part::Center_Part)] = Var_Strings::To_Var(center);
+  parts[static_cast<int>(Title_Part::Right_Part)] = Var_Strings::To_Var(right);
+  if (variant != Page_Variant::Odd) even[line - 1] = parts;
+  if (variant != Page_Variant::Even) odd[line - 1] = parts;
+}
+
+}  // namespace
+
+void Create(Formatted_File& file, std::string_view name, bool& failed) {
+  file = new Engine;
+  failed = true;
+  try {
+    file->Output_Handle.Create(name);
+  } catch (...) {
+    return;  // the caller reports that the output cannot be created
+  }
+  Engine& e = *file;
+  e.Is_Open = true;
+  e.First_Page_Pending = true;
+  e.First_Page_Number_Given = false;
+  e.Line_Empty = true;
+  e.Values = Default_Values;
+  e.Flags = Default_Flags;
+  e.Page_Number = 0;
+  e.Line_Count = 1;
+  Fill_Blank_Title(e.Even_Header);
+  Fill_Blank_Title(e.Odd_Header);
+  Fill_Blank_Title(e.Even_Footer);
+  Fill_Blank_Title(e.Odd_Footer);
+  e.Page_Number_Format = Number_Format::Arabic;
+  e.Page_Number_Template = Var_Strings::To_Var('#');
+  failed = false;
+}
+
+// A document that never started its first page is left empty: no frame is
+// written for a page that holds nothing.
+void Close(Formatted_File file) {
+  Engine& e = Open_Engine(file);
+  if (!e.First_Page_Pending) {
+    Break_Line(file);
+    if (e.Flags[Paging]) {
+      Internal::Output_Bottom_Of_Page(e);
+    } else {
+      e.Line_Count = 1;
+    }
+  }
+  e.Is_Open = false;
+  e.Output_Handle.Close();
+}
+
+int16_t Get_Value(Formatted_File file, Value_Kind kind) {
+  return Open_Engine(file).Values[Checked_Index(kind, Value_Kind_Count)];
+}
+
+void Set_Value(Formatted_File file, Value_Kind kind, int16_t value) {
+  Open_Engine(file).Values[Checked_Index(kind, Value_Kind_Count)] = value;
+}
+
+bool Get_Flag(Formatted_File file, Flag_Kind kind) {
+  return Open_Engine(file).Flags[Checked_Index(kind, Flag_Kind_Count)];
+}
+
+void Set_Flag(Formatted_File file, Flag_Kind kind, bool value) {
+  Engine& e = Open_Engine(file);
+  e.Flags[Checked_Index(kind, Flag_Kind_Count)] = value;
+  if (kind != Center) return;
+  if (value) {
+    e.Flags[Saved_Fill] = e.Flags[Fill];
+    e.Flags[Fill] = false;
+  } else {
+    e.Flags[Fill] = e.Flags[Saved_Fill];
+  }
+}
+
+int Get_Line_Count(Formatted_File file) { return Open_Engine(file).Line_Count; }
+
+bool Room_For(Formatted_File file, int lines) {
+  return Internal::Has_Room(Open_Engine(file), lines);
+}
+
+void Set_Header_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,
+                     std::string_view center, std::string_view right) {
+  Internal::Reporting_Failures(Message::M_4_2_U, [&] {
+    Engine& e = Open_Engine(file);
+    Store_Title_Line(e.Even_Header, e.Odd_Header, variant, line, left, center, right);
+  });
+}
+
+void Set_Footer_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,
+                     std::string_view center, std::string_view right) {
+  Internal::Reporting_Failures(Message::M_4_2_T, [&] {
+    Engine& e = Open_Engine(file);
+    Store_Title_Line(e.Even_Footer, e.Odd_Footer, variant, line, left, center, right);
+  });
+}
+
+void Set_Page_Number_Format(Formatted_File file, Number_Format format,
+                            std::string_view page_template) {
+  Engine& e = Open_Engine(file);
+  e.Page_Number_Format = format;
+  if (!page_template.empty()) e.Page_Number_Template = Var_Strings::To_Var(page_template);
+}
+
+}  // namespace FOF

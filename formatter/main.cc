@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "formatter/driver.h"
+
+int main(int argc, char** argv) { return Driver::Run(argc, argv); }

@@ -1,1 +1,144 @@
-// placeholder
+#include "macros/macro.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "common/constants.h"
+#include "common/messages.h"
+#include "engine/var_strings.h"
+#include "variables/variable.h"
+
+namespace Macro {
+
+using Key = std::array<char, Macro_Name_Length>;
+
+enum class Macro_Mode { Adding, Reading, Closed };
+
+struct Macro_Record {
+  Key Name;
+  Macro_Mode Mode = Macro_Mode::Adding;
+  std::vector<Var_Strings::Var_String> Lines;
+  size_t Cursor = 0;  // index in Lines of the next line to read
+};
+
+namespace {
+
+struct Key_Hash {
+  size_t operator()(const Key& key) const noexcept {
+    return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
+  }
+};
+
+Key Make_Key(std::string_view name) {
+  Key key;
+  key.fill(' ');
+  if (name.size() > key.size()) name = name.substr(0, key.size());
+  name.copy(key.data(), name.size());
+  return key;
+}
+
+// Every record made lives until the end of the run: a hidden older
+// definition may still be being read when a newer one is closed.
+std::deque<Macro_Record> records;
+// The newest known macro of each key; a later definition replaces the entry.
+std::unordered_map<Key, Macro_Record*, Key_Hash> known;
+
+bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+void Check_Reading(Macro_Handle macro) {
+  if (macro == nullptr || macro->Mode != Macro_Mode::Reading) throw macro_not_open();
+}
+
+}  // namespace
+
+void Initialize() {
+  known.clear();
+  records.clear();
+}
+
+Macro_Handle Define(std::string_view name, bool& ok) {
+  try {
+    Macro_Record& record = records.emplace_back();
+    record.Name = Make_Key(name);
+    ok = true;
+    return &record;
+  } catch (...) {
+    ok = false;
+    return nullptr;
+  }
+}
+
+void Write(Macro_Handle macro, std::string_view line) {
+  try {
+    if (macro == nullptr || macro->Mode != Macro_Mode::Adding) throw macro_not_in_add_mode();
+    Var_Strings::Var_String text = Var_Strings::To_Var(line);
+    macro->Lines.push_back(text);
+  } catch (...) {
+    Messages::Error(Constants::Message::M_4_2_K);
+  }
+}
+
+void Close(Macro_Handle macro) {
+  if (macro == nullptr) return;
+  if (macro->Mode == Macro_Mode::Adding) known[macro->Name] = macro;
+  macro->Mode = Macro_Mode::Closed;
+}
+
+bool Is_Macro(std::string_view name) { return known.contains(Make_Key(name)); }
+
+Macro_Handle Open(std::string_view name, bool& found) {
+  auto entry = known.find(Make_Key(name));
+  found = entry != known.end();
+  if (!found) return nullptr;
+  Macro_Record* macro = entry->second;
+  macro->Mode = Macro_Mode::Reading;
+  macro->Cursor = 0;
+  return macro;
+}
+
+bool At_End(Macro_Handle macro) {
+  Check_Reading(macro);
+  return macro->Cursor >= macro->Lines.size();
+}
+
+std::string_view Get_Line(Macro_Handle macro) {
+  Check_Reading(macro);
+  if (macro->Cursor >= macro->Lines.size()) return {};
+  return macro->Lines[macro->Cursor++].View();
+}
+
+void Define_Parameters(std::string_view name, std::string_view arguments) {
+  constexpr int Word_Parameters = 8;
+  try {
+    char parameter_name = '0';
+    Variable::Set_Var(std::string_view(&parameter_name, 1), name);
+    size_t position = 0;
+    int parameter = 1;
+    for (; parameter <= Word_Parameters + 1; ++parameter) {
+      while (position < arguments.size() && Is_Blank(arguments[position])) ++position;
+      if (position == arguments.size()) break;
+      size_t end = arguments.size();
+      if (parameter <= Word_Parameters) {
+        end = position;
+        while (end < arguments.size() && !Is_Blank(arguments[end])) ++end;
+      }
+      parameter_name = static_cast<char>('0' + parameter);
+      Variable::Set_Var(std::string_view(&parameter_name, 1),
+                        arguments.substr(position, end - position));
+      position = end;
+    }
+    // Parameters without a word hold a blank, so that referring to one gives
+    // nothing visible instead of "variable not found".
+    for (; parameter <= Word_Parameters + 1; ++parameter) {
+      parameter_name = static_cast<char>('0' + parameter);
+      Variable::Set_Var(std::string_view(&parameter_name, 1), " ");
+    }
+  } catch (...) {
+    Messages::Error(Constants::Message::M_4_2_J);
+  }
+}
+
+}  // namespace Macro

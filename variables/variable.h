@@ -14,6 +14,7 @@ namespace Variable {
 // Back to the start-up values (start-up, and tests).
 void Initialize();
 
+// The three counts hold 0..32767; a value outside raises range_error.
 bool Auto_Paragraph();
 void Set_Auto_Paragraph(bool value);
 int Bold_Count();
@@ -29,7 +30,8 @@ void Set_Escape_Character(char value);
 char Variable_Character();
 void Set_Variable_Character(char value);
 
-// Registers "a".."z"; the caller checks the letter.
+// Registers "a".."z"; the caller checks the letter (another raises
+// range_error).
 void Set_Register(char letter, int16_t value);
 int16_t Register(char letter);
 // Decimal digits without blanks or leading zeros ("0" for zero).

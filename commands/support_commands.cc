@@ -1,0 +1,234 @@
+// The commands for registers, variables, special characters, macros, files,
+// contents tables, the index, the settings stack, the console and renaming.
+#include <string>
+#include <string_view>
+
+#include "commands/actions.h"
+#include "common/console.h"
+#include "common/messages.h"
+#include "contents_index/contents.h"
+#include "contents_index/index.h"
+#include "macros/macro.h"
+#include "settings/save_stack.h"
+#include "variables/variable.h"
+
+namespace Command {
+
+using Constants::Message;
+
+namespace {
+
+constexpr size_t Macro_Line_Length = 200;
+constexpr size_t Keyboard_Line_Length = 200;
+
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+
+void Set_Register(std::string_view arguments) {
+  if (arguments.empty()) {
+    Messages::Error(Message::M_4_1_P, "(after .nr)");
+    return;
+  }
+  std::string_view word, value;
+  Split_Argument(arguments, word, value);
+  if (word.empty()) {
+    Messages::Error(Message::M_4_1_P, "(argument)");
+    return;
+  }
+  char letter = word[0];  // the rest of the word is ignored
+  if (letter < 'a' || letter > 'z') {
+    Messages::Error(Message::M_4_1_P, "(reg ID)");
+    return;
+  }
+  Variable::Set_Register(letter, To_Int16(Relative_Value(value, Variable::Register(letter))));
+}
+
+void Get_From_Keyboard(std::string_view arguments) {
+  if (arguments.empty()) {
+    Messages::Error(Message::M_4_1_Y);
+    return;
+  }
+  std::string_view name, prompt;
+  Split_Argument(arguments, name, prompt);
+  if (prompt.empty()) {
+    Console::Put(name);
+    Console::Put("> ");
+  } else {
+    Console::Put(prompt);
+  }
+  char line[Keyboard_Line_Length];
+  size_t length = Console::Get_Line(line, sizeof line);
+  Variable::Set_Var(name, std::string_view(line, length));
+}
+
+// Reads the body from the source file up to the line whose command is the
+// macro end (found by code, so a renamed end still ends it). Known commands
+// are stored as they stand, known macros are copied in without the arguments
+// of the call, empty lines are dropped.
+void Define_Macro(Source_File::Handle& source, std::string_view arguments) {
+  if (arguments.empty()) {
+    Messages::Error(Message::M_4_1_K);
+    return;
+  }
+  bool ok = false;
+  Macro::Macro_Handle macro = Macro::Define(arguments, ok);
+  if (!ok) {
+    Messages::Error(Message::M_4_1_K);
+    return;
+  }
+  char buffer[Macro_Line_Length];
+  while (!source.End_Of_File()) {
+    size_t last = source.Get_Line(buffer, sizeof buffer);
+    Variable::Increment_Line_Number();
+    if (last == 0) continue;
+    std::string_view line(buffer, last);
+    if (line[0] != Variable::Command_Character()) {
+      Macro::Write(macro, line);
+      continue;
+    }
+    std::string_view word, rest;
+    Split_Word(line.substr(1), word, rest);
+    Command_Code code = Identify(word);
+    if (code == Macro_End_Code) break;
+    if (code != 0) {
+      Macro::Write(macro, line);
+    } else if (Macro::Is_Macro(word)) {
+      bool found = false;
+      Macro::Macro_Handle copied = Macro::Open(word, found);
+      while (found && !Macro::At_End(copied)) Macro::Write(macro, Macro::Get_Line(copied));
+      if (found) Macro::Close(copied);
+    } else {
+      Messages::Error(Message::M_4_1_M);
+    }
+  }
+  Macro::Close(macro);
+}
+
+void Include(std::string_view arguments) {
+  if (arguments.empty()) {
+    Messages::Error(Message::M_4_1_F);
+    return;
+  }
+  bool ok = State.Include != nullptr && State.Include(arguments);
+  if (!ok) Messages::Error(Message::M_4_1_F, arguments);
+}
+
+void Add_Contents_Line(FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Break_Line(file);
+  FOF::Page_Text page = FOF::Page_Number_Image(file);
+  if (arguments.empty()) {
+    Contents::Add_Line(0, "", page.View());
+    return;
+  }
+  std::string_view text = arguments;
+  if (Is_Digit(arguments[0])) {
+    std::string_view word;
+    Split_Argument(arguments, word, text);
+    State.Contents_Level = Numeric_Value(word);
+  }
+  Contents::Add_Line(State.Contents_Level, text, page.View());
+}
+
+// The first entry creates the file with the page geometry of that moment; a
+// failed creation is tried again at the next entry.
+void Add_Index_Entry(FOF::Formatted_File file, std::string_view arguments) {
+  if (arguments.empty()) return;
+  if (!State.Index_Created) {
+    try {
+      long text_width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
+                        FOF::Get_Value(file, FOF::Left_Margin) + 1;
+      long body_lines = static_cast<long>(FOF::Get_Value(file, FOF::Page_Length)) -
+                        (FOF::Get_Value(file, FOF::Header_Lines) +
+                         FOF::Get_Value(file, FOF::Footer_Lines) +
+                         FOF::Get_Value(file, FOF::Top_Lines) +
+                         FOF::Get_Value(file, FOF::Bottom_Lines));
+      Index::Create(State.Index_File_Name, To_Int16(State.Index_Length),
+                    To_Int16(Check_Range<0, 32767>(text_width)),
+                    To_Int16(Check_Range<0, 32767>(body_lines)));
+      State.Index_Created = true;
+    } catch (...) {
+      Messages::Error(Message::M_4_1_H);
+    }
+  }
+  if (!State.Index_Created) return;
+  try {
+    FOF::Page_Text page = FOF::Page_Number_Image(file);
+    Index::Add_Entry(arguments, page.View());
+  } catch (...) {
+    // An entry whose page text cannot be made is dropped.
+  }
+}
+
+}  // namespace
+
+bool Support_Action(Source_File::Handle& source, FOF::Formatted_File& output,
+                    std::string_view arguments, Command_Code code) {
+  FOF::Formatted_File file = output;
+  switch (code) {
+    case 6: Console::Put_Line(arguments); break;
+    case 45: Variable::Set_Command_Character(arguments.empty() ? '.' : arguments[0]); break;
+    case 46: Variable::Set_Escape_Character(arguments.empty() ? '_' : arguments[0]); break;
+    case 47: Variable::Set_Variable_Character(arguments.empty() ? '@' : arguments[0]); break;
+    case 36: Set_Register(arguments); break;
+    case 59: {
+      if (arguments.empty()) {
+        Messages::Error(Message::M_4_1_Y);
+        break;
+      }
+      std::string_view name, value;
+      Split_Argument(arguments, name, value);
+      Variable::Set_Var(name, value);
+      break;
+    }
+    case 58: Get_From_Keyboard(arguments); break;
+    case 50: Define_Macro(source, arguments); break;
+    case 51: Messages::Error(Message::M_4_1_L); break;
+    case 20: Include(arguments); break;
+    case 7:
+      if (arguments.empty()) {
+        Contents::Select_Table(0);
+      } else {
+        int table = Numeric_Value(arguments);
+        if (table > 5) {
+          Messages::Warning(Message::M_4_3_B);
+          table = 0;
+        }
+        Contents::Select_Table(table);
+      }
+      break;
+    case 10: Add_Contents_Line(file, arguments); break;
+    case 42:
+      FOF::Break_Line(file);
+      Contents::Print(file, arguments.empty() ? 3 : Numeric_Value(arguments));
+      break;
+    case 21: Add_Index_Entry(file, arguments); break;
+    case 22:
+      if (!arguments.empty()) {
+        int length = Numeric_Value(arguments);
+        if (length > 0) State.Index_Length = length;
+      }
+      break;
+    case 12:
+      FOF::Break_Line(file);
+      Save_Stack::Save(file, State.Bold_Enabled, State.Underline_Enabled);
+      break;
+    case 11:
+      FOF::Break_Line(file);
+      Save_Stack::Restore(file, State.Bold_Enabled, State.Underline_Enabled);
+      break;
+    case 26: {
+      if (arguments.empty()) {
+        Messages::Error(Message::M_4_1_J);
+        break;
+      }
+      std::string_view old_name, new_name;
+      Split_Argument(arguments, old_name, new_name);
+      if (!Rename_Command(old_name, new_name)) Messages::Error(Message::M_4_1_V);
+      break;
+    }
+    default:
+      return false;
+  }
+  return true;
+}
+
+}  // namespace Command

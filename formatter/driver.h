@@ -1,0 +1,11 @@
+// The formatter's main procedure: banner, file list, options, the guard of
+// an existing output file, the input files in order, the summary.
+#pragma once
+
+namespace Driver {
+
+// Runs the formatter on the command line; returns the exit status: 1 when
+// the run reported an error, otherwise 0.
+int Run(int argc, const char* const* argv);
+
+}  // namespace Driver
