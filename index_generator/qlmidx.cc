@@ -1,1 +1,91 @@
-// placeholder
+#include "index_generator/qlmidx.h"
+
+#include <string>
+
+#include "common/arguments.h"
+#include "common/console.h"
+#include "common/constants.h"
+#include "common/messages.h"
+#include "common/output_file.h"
+#include "common/source_position.h"
+
+namespace Qlmidx {
+
+namespace {
+
+enum class Option_Kind { Help, Invalid };
+
+struct Option_Entry {
+  char Key[2];
+  Option_Kind Kind;
+};
+
+constexpr Option_Entry Option_Table[] = {
+    {{'h', ' '}, Option_Kind::Help},
+    {{'H', ' '}, Option_Kind::Help},
+};
+
+Option_Kind Find_Option(const char (&key)[2]) {
+  for (const Option_Entry& entry : Option_Table) {
+    if (entry.Key[0] == key[0] && entry.Key[1] == key[1]) return entry.Kind;
+  }
+  return Option_Kind::Invalid;
+}
+
+void Show_Help() {
+  Console::Put_Line("Syntax: qlmidx");
+  Console::Put_Line("Options:");
+  Console::Put_Line("  h or H    This message");
+  std::string last = "QLMIDX reads the file ";
+  last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
+  Console::Put_Line(last);
+}
+
+}  // namespace
+
+void Process_Option(Run_State& state, std::string_view argument) {
+  if (argument.empty() || argument[0] != '-') return;
+  // Only the two characters after the "-" make the key, so "-help" is "he".
+  char key[2] = {' ', ' '};
+  if (argument.size() >= 2) key[0] = argument[1];
+  if (argument.size() >= 3) key[1] = argument[2];
+  Option_Kind kind = Find_Option(key);
+  Show_Help();
+  state.Help_Given = true;
+  if (kind == Option_Kind::Invalid) Messages::Error(Constants::Message::M_4_1_I);
+}
+
+int Run() {
+  Run_State state;
+  try {
+    Messages::Initialize("");
+    Variable::Set_File_Name(Program_Name);
+    Variable::Set_Line_Number(0);
+    Console::Put_Line(Banner);
+    Arguments::Initialize(Program_Name);
+    for (int i = 1; i < Arguments::Count(); ++i) Process_Option(state, Arguments::Argument(i));
+    if (!state.Help_Given) {
+      Read_Index_File(state);
+      Sort_Entries(state);
+      Write_Output(state);
+      Output_File::Delete(Input_File_Name);
+      std::string done = "  ";
+      done.append(Output_File_Name).append(" has been generated");
+      Console::Put_Line(done);
+    }
+    Messages::Summary();
+  } catch (const cannot_open_input_file&) {
+    std::string detail = " -- ";
+    detail.append(Input_File_Name).append(" not found");
+    Messages::Error(Constants::Message::M_4_2_Y, detail);
+    Messages::Summary();
+  } catch (...) {
+    Messages::Error(Constants::Message::M_4_2_Y);
+    Messages::Summary();
+  }
+  Output_File::Flush_All();
+  Console::Flush();
+  return Messages::Error_Count() > 0 ? 1 : 0;
+}
+
+}  // namespace Qlmidx

@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "common/checked.h"
+#include "common/constants.h"
+#include "engine/fof.h"
+#include "engine/fof_internal.h"
+
+namespace FOF::Internal {
+
+namespace {
+
+using Constants::Message;
+
+constexpr int Header_Columns = 1000;
+
+// The engine serves one caller at a time, so one set of frame buffers serves
+// every engine: the header or footer line being composed, and the part being
+// expanded into it.
+char title_line[Header_Columns];
+char expanded_part[Header_Columns];
+
+bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The part with every "#" replaced by the page-number text, trailing blanks
+// and control bytes dropped. The view lives until the next expansion.
+std::string_view Expand_Title_Part(std::string_view part, std::string_view page_number) {
+  size_t length = 0;
+  auto append = [&](std::string_view bytes) {
+    if (bytes.size() > sizeof expanded_part - length) throw range_error();
+    std::memcpy(expanded_part + length, bytes.data(), bytes.size());
+    length += bytes.size();
+  };
+  for (size_t i = 0; i < part.size(); ++i) {
+    append(part[i] == '#' ? page_number : part.substr(i, 1));
+  }
+  while (length > 0 && At_Most_Blank(expanded_part[length - 1])) --length;
+  return std::string_view(expanded_part, length);
+}
+
+// Copies bytes into title_line from the 1-based column on.
+void Place_Columns(int column, std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (column < 1 || column - 1 + static_cast<long>(bytes.size()) > Header_Columns) {
+    throw range_error();
+  }
+  std::memcpy(title_line + column - 1, bytes.data(), bytes.size());
+}
+
+const Title_Table& Titles_For_Page(const Engine& e, const Title_Table& even,
+                                   const Title_Table& odd) {
+  return e.Page_Number % 2 == 0 ? even : odd;
+}
+
+void Put_Title_Lines(Engine& e, const Title_Table& table, int count) {
+  for (int i = 0; i < count; ++i) {
+    const auto& parts = table[i];
+    Page_Text page_number = Page_Number_Image(&e);
+    Put_Header_Footer_Line(e, parts[static_cast<int>(Title_Part::Left_Part)].View(),
+                           parts[static_cast<int>(Title_Part::Center_Part)].View(),
+                           parts[static_cast<int>(Title_Part::Right_Part)].View(),
+                           page_number.View());
+  }
+}
+
+void Put_Blank_Lines(Engine& e, int count) {
+  for (int i = 0; i < count; ++i) {
+    e.Output_Handle.New_Line();
+    ++e.Line_Count;
+  }
+}
+
+}  // namespace
+
+void Put_Repeated(Output_File::Handle& out, char c, long count) {
+  char chunk[256];
+  std::memset(chunk, c, sizeof chunk);
+  while (count > 0) {
+    long n = std::min<long>(count, sizeof chunk);
+    out.Put(std::string_view(chunk, static_cast<size_t>(n)));
+    count -= n;
+  }
+}
+
+void Start_First_Page(Engine& e) {
+  if (!e.First_Page_Pending) return;
+  if (e.Flags[Paging]) {
+    if (!e.First_Page_Number_Given) ++e.Page_Number;
+    Output_Top_Of_Page(e);
+  } else {
+    e.Line_Count = 1;
+  }
+  e.First_Page_Pending = false;
+  e.First_Page_Number_Given = false;
+}
+
+void Check_Page_Full(Engine& e) {
+  if (e.Line_Count > Body_End(e)) New_Page(e);
+}
+
+// Spacing lines that do not fit end the page and are not carried over.
+void Space_After_Line(Engine& e) {
+  int spacing = static_cast<int>(Check_Range<0, Max_Line_Count>(Value(e, Spacing)));
+  if (spacing == 0) return;
+  if (Has_Room(e, spacing)) {
+    Put_Blank_Lines(e, spacing);
+  } else {
+    New_Page(e);
+  }
+}
+
+void New_Page(Engine& e) {
+  if (e.Flags[Paging]) {
+    Output_Bottom_Of_Page(e);
+    ++e.Page_Number;
+    Output_Top_Of_Page(e);
+  } else {
+    e.Line_Count = 1;
+  }
+}
+
+void New_Page(Engine& e, int next_page_number) {
+  if (e.Flags[Paging]) {
+    Output_Bottom_Of_Page(e);
+    e.Page_Number = next_page_number;
+    Output_Top_Of_Page(e);
+  } else {
+    e.Page_Number = next_page_number;
+    e.Line_Count = 1;
+  }
+}
+
+void Output_Top_Of_Page(Engine& e) {
+  Reporting_Failures(Message::M_4_2_X, [&] {
+    e.Line_Count = 1;
+    Put_Blank_Lines(e, Value(e, Top_Lines));
+    int headers = Value(e, Header_Lines);
+    if (headers > 0) {
+      Check_Range<0, Max_Title_Lines>(headers);
+      Put_Title_Lines(e, Titles_For_Page(e, e.Even_Header, e.Odd_Header), headers);
+    }
+  });
+}
+
+// Line_Count is left as it is: the next top of page resets it.
+void Output_Bottom_Of_Page(Engine& e) {
+  Reporting_Failures(Message::M_4_2_F, [&] {
+    int body_end = static_cast<int>(Check_Range<0, Max_Line_Count>(Body_End(e)));
+    Put_Blank_Lines(e, std::max(0, body_end - e.Line_Count + 1));
+    int footers = Value(e, Footer_Lines);
+    if (footers > 0) {
+      Check_Range<0, Max_Title_Lines>(footers);
+      Put_Title_Lines(e, Titles_For_Page(e, e.Even_Footer, e.Odd_Footer), footers);
+    }
+    int bottom = Value(e, Bottom_Lines);
+    if (bottom > 0) {
+      if (e.Flags[Form_Feed]) {
+        e.Output_Handle.New_Page();
+      } else {
+        Put_Blank_Lines(e, bottom);
+      }
+    }
+  });
+}
+
+// The parts are placed left, right, centre, so a later one overwrites an
+// earlier one where they overlap; a part as wide as the line or wider is cut
+// to the width and placed from the left column, whichever part it is. The
+// columns ignore the indents.
+void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
+                            std::string_view right, std::string_view page_number) {
+  Reporting_Failures(Message::M_4_2_G, [&] {
+    std::memset(title_line, ' ', sizeof title_line);
+    const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
+    const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
+    const int width = right_end - left_start + 1;
+    const int middle = (right_end - left_start) / 2 + left_start;
+    if (right_end > Header_Columns) throw range_error();
+
+    enum class Side { Left, Right, Center };
+    auto place = [&](std::string_view part, Side side) {
+      if (part.empty()) return;
+      std::string_view text = Expand_Title_Part(part, page_number);
+      const int length = static_cast<int>(text.size());
+      if (length >= width) {
+        Place_Columns(left_start, text.substr(0, static_cast<size_t>(std::max(width, 0))));
+      } else if (side == Side::Left) {
+        Place_Columns(left_start, text);
+      } else if (side == Side::Right) {
+        Place_Columns(right_end - length + 1, text);
+      } else {
+        Place_Columns(middle - length / 2, text);
+      }
+    };
+    place(left, Side::Left);
+    place(right, Side::Right);
+    place(center, Side::Center);
+
+    int last = right_end;
+    while (last >= 1 && title_line[last - 1] == ' ') --last;
+    if (last < 1) last = 1;
+    e.Output_Handle.Put_Line(std::string_view(title_line, static_cast<size_t>(last)));
+    ++e.Line_Count;
+  });
+}
+
+}  // namespace FOF::Internal

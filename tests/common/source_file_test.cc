@@ -1,0 +1,66 @@
+#include "common/source_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/common/temp_dir.h"
+
+namespace {
+
+// The lines of a file as Get_Line delivers them into a buffer of Capacity.
+std::vector<std::string> Lines_Of(const std::string& bytes, size_t capacity) {
+  Temp_Dir dir;
+  dir.Write("src", bytes);
+  Source_File::Handle file;
+  file.Open(dir.Path("src"));
+  std::vector<std::string> lines;
+  std::string buffer(capacity, '\0');
+  while (!file.End_Of_File()) {
+    size_t last = file.Get_Line(buffer.data(), capacity);
+    lines.push_back(buffer.substr(0, last));
+  }
+  return lines;
+}
+
+struct Line_Case {
+  const char* name;
+  std::string bytes;
+  size_t capacity;
+  std::vector<std::string> lines;
+};
+
+TEST(Source_File, LineRules) {
+  const std::string l400(400, 'x');
+  const std::string l401(401, 'y');
+  const Line_Case cases[] = {
+      {"no final line end", "a\nb", 400, {"a", "b"}},
+      {"CR LF and an empty line", "a\r\n\r\n", 400, {"a", ""}},
+      {"CR inside a line is dropped", "x\ry\n", 400, {"xy"}},
+      {"26 is dropped", "a\x1a" "b\n\x1a", 400, {"ab"}},
+      {"form feed ends a line", "a\fb\n", 400, {"a", "b"}},
+      {"form feed after a line end", "a\n\fb", 400, {"a", "", "b"}},
+      {"form feed at the end", "a\f", 400, {"a"}},
+      {"empty file", "", 400, {}},
+      {"only a line end", "\n", 400, {""}},
+      {"full buffer leaves an empty line", l400 + "\n", 400, {l400, ""}},
+      {"longer line is cut", l401 + "\n", 400, {std::string(400, 'y'), "y"}},
+      {"full buffer then CR LF", l400 + "\r\nz", 400, {l400, "", "z"}},
+  };
+  for (const Line_Case& c : cases) {
+    EXPECT_EQ(Lines_Of(c.bytes, c.capacity), c.lines) << c.name;
+  }
+}
+
+TEST(Source_File, OpenFailures) {
+  Temp_Dir dir;
+  Source_File::Handle file;
+  EXPECT_THROW(file.Open(dir.Path("missing")), Source_File::cannot_open_input_file);
+  EXPECT_THROW(file.Open(dir.Path("")), Source_File::cannot_open_input_file);  // a directory
+  EXPECT_THROW(file.Open(""), Source_File::cannot_open_input_file);
+  char buffer[4];
+  EXPECT_THROW(file.Get_Line(buffer, sizeof buffer), Source_File::read_error);
+}
+
+}  // namespace

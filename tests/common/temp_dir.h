@@ -1,0 +1,32 @@
+// A fresh temporary directory for one test, removed afterwards.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class Temp_Dir {
+ public:
+  Temp_Dir() {
+    char name[] = "/tmp/qlm-test-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~Temp_Dir() { std::filesystem::remove_all(path_); }
+  std::string Path(const std::string& file) const { return path_ + "/" + file; }
+  void Write(const std::string& file, const std::string& bytes) const {
+    std::ofstream(Path(file), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(Path(file), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string path_;
+};

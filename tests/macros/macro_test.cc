@@ -1,0 +1,186 @@
+#include "macros/macro.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/source_position.h"
+#include "variables/variable.h"
+
+namespace {
+
+class Macro_Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/macro_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    Messages::Reset();
+    Messages::Initialize(dir_ + "/log");
+    Variable::Set_File_Name("doc");
+    Variable::Initialize();
+    Macro::Initialize();
+  }
+  void TearDown() override {
+    Messages::Reset();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Log() {
+    Messages::Summary();
+    std::ifstream in(dir_ + "/log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+};
+
+Macro::Macro_Handle Define(std::string_view name, std::initializer_list<std::string_view> lines) {
+  bool ok = false;
+  Macro::Macro_Handle macro = Macro::Define(name, ok);
+  EXPECT_TRUE(ok);
+  for (std::string_view line : lines) Macro::Write(macro, line);
+  Macro::Close(macro);
+  return macro;
+}
+
+std::vector<std::string> Read_All(std::string_view name) {
+  bool found = false;
+  Macro::Macro_Handle macro = Macro::Open(name, found);
+  EXPECT_TRUE(found);
+  std::vector<std::string> lines;
+  while (!Macro::At_End(macro)) lines.emplace_back(Macro::Get_Line(macro));
+  Macro::Close(macro);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST_F(Macro_Test, LinesComeBackAsWritten) {
+  Define("para", {".sp 1", "  indented\ttab @1 _x", ""});
+  EXPECT_TRUE(Macro::Is_Macro("para"));
+  EXPECT_EQ(Read_All("para"), (Lines{".sp 1", "  indented\ttab @1 _x", ""}));
+  // Read again: a closed macro can be opened any number of times.
+  EXPECT_EQ(Read_All("para"), (Lines{".sp 1", "  indented\ttab @1 _x", ""}));
+}
+
+TEST_F(Macro_Test, MacroBeingDefinedIsNotKnown) {
+  bool ok = false;
+  Macro::Macro_Handle macro = Macro::Define("open", ok);
+  Macro::Write(macro, "line");
+  EXPECT_FALSE(Macro::Is_Macro("open"));
+  bool found = true;
+  EXPECT_EQ(Macro::Open("open", found), nullptr);
+  EXPECT_FALSE(found);
+  Macro::Close(macro);
+  EXPECT_TRUE(Macro::Is_Macro("open"));
+}
+
+TEST_F(Macro_Test, NamesAreTwentyCharacterKeys) {
+  Define("Heading", {"upper"});
+  EXPECT_FALSE(Macro::Is_Macro("heading"));
+  Define("abcdefghijklmnopqrstXYZ", {"long"});
+  EXPECT_EQ(Read_All("abcdefghijklmnopqrst!!!!!"), (Lines{"long"}));
+  // A name of two words can be defined but never called by one word.
+  Define("two words", {"x"});
+  EXPECT_FALSE(Macro::Is_Macro("two"));
+}
+
+TEST_F(Macro_Test, NewestDefinitionWins) {
+  Define("m", {"old 1", "old 2"});
+  Define("m", {"new"});
+  EXPECT_EQ(Read_All("m"), (Lines{"new"}));
+}
+
+TEST_F(Macro_Test, ReadingPastTheEnd) {
+  Define("m", {"only"});
+  bool found = false;
+  Macro::Macro_Handle macro = Macro::Open("m", found);
+  EXPECT_FALSE(Macro::At_End(macro));
+  EXPECT_EQ(Macro::Get_Line(macro), "only");
+  EXPECT_TRUE(Macro::At_End(macro));
+  EXPECT_EQ(Macro::Get_Line(macro), "");
+  EXPECT_TRUE(Macro::At_End(macro));
+
+  Define("empty", {});
+  macro = Macro::Open("empty", found);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(Macro::At_End(macro));
+}
+
+TEST_F(Macro_Test, OpenAgainRewinds) {
+  Define("m", {"1", "2"});
+  bool found = false;
+  Macro::Macro_Handle macro = Macro::Open("m", found);
+  EXPECT_EQ(Macro::Get_Line(macro), "1");
+  EXPECT_EQ(Macro::Open("m", found), macro);
+  EXPECT_EQ(Macro::Get_Line(macro), "1");
+}
+
+TEST_F(Macro_Test, ReadingNeedsAnOpenMacro) {
+  bool ok = false;
+  Macro::Macro_Handle adding = Macro::Define("m", ok);
+  EXPECT_THROW(Macro::At_End(adding), Macro::macro_not_open);
+  EXPECT_THROW(Macro::Get_Line(adding), Macro::macro_not_open);
+  Macro::Close(adding);
+  EXPECT_THROW(Macro::At_End(adding), Macro::macro_not_open);
+  EXPECT_THROW(Macro::Get_Line(adding), Macro::macro_not_open);
+}
+
+TEST_F(Macro_Test, WriteFailuresStoreNothing) {
+  bool ok = false;
+  Macro::Macro_Handle macro = Macro::Define("m", ok);
+  Macro::Write(macro, std::string(100, 'a'));
+  Macro::Write(macro, std::string(101, 'b'));
+  Macro::Close(macro);
+  Macro::Write(macro, "after close");
+  EXPECT_EQ(Read_All("m"), (Lines{std::string(100, 'a')}));
+  const std::string error = "Error   : 4.2.K. Internal error in Macro.Write(doc: 0)\r\n";
+  EXPECT_EQ(Log(), error + error);
+}
+
+struct Parameter_Case {
+  const char* arguments;
+  std::array<const char*, 9> expected;  // "1" .. "9"
+};
+
+TEST_F(Macro_Test, DefineParameters) {
+  const Parameter_Case cases[] = {
+      {"a b c", {"a", "b", "c", " ", " ", " ", " ", " ", " "}},
+      {"w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11",
+       {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9 w10 w11"}},
+      {"a  b", {"a", "b", " ", " ", " ", " ", " ", " ", " "}},
+      {"", {" ", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {" \t ", {" ", " ", " ", " ", " ", " ", " ", " ", " "}},
+      {"  x\ty  ", {"x", "y", " ", " ", " ", " ", " ", " ", " "}},
+      {"1 2 3 4 5 6 7 8 9", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"1 2 3 4 5 6 7 8   nine  ten  ", {"1", "2", "3", "4", "5", "6", "7", "8", "nine  ten  "}},
+  };
+  for (const Parameter_Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Macro::Define_Parameters("call", c.arguments);
+    EXPECT_EQ(Variable::Get_Var("0"), "call");
+    for (int k = 1; k <= 9; ++k) {
+      EXPECT_EQ(Variable::Get_Var(std::to_string(k)), c.expected[k - 1]) << "parameter " << k;
+    }
+  }
+  EXPECT_EQ(Messages::Error_Count(), 0);
+}
+
+TEST_F(Macro_Test, LongParameterIsReportedAndTheRestAreSet) {
+  Macro::Define_Parameters("call", "old old");
+  Macro::Define_Parameters("call", std::string(101, 'x') + " b");
+  EXPECT_EQ(Variable::Get_Var("1"), "");
+  EXPECT_EQ(Variable::Get_Var("2"), "b");
+  EXPECT_EQ(Variable::Get_Var("3"), " ");
+  EXPECT_EQ(Log(), "Error   : 4.2.V. Internal error in Variable.Set_Var(doc: 0)\r\n");
+}
+
+}  // namespace
