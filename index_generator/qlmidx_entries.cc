@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -24,6 +25,28 @@ int Read_Header_Number(Source_File::Handle& input, Line_Reader& reader) {
   } catch (const Source_File::read_error&) {
     throw input_file_format();
   }
+}
+
+// Records are sorted through a table of their addresses, each with its first
+// bytes as one number, so that most comparisons stay inside this table; the
+// records are then written in that order. Unsigned byte order decides, so
+// "B" comes before "a".
+constexpr size_t Prefix_Length = sizeof(uint64_t);
+
+struct Sort_Key {
+  uint64_t Prefix;
+  const char* Record;
+};
+
+// The first bytes in big-endian order, short records padded with zeros:
+// comparing prefixes as numbers compares the bytes as unsigned characters.
+Sort_Key Make_Sort_Key(std::string_view record) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < Prefix_Length; ++i) {
+    prefix <<= 8;
+    if (i < record.size()) prefix |= static_cast<unsigned char>(record[i]);
+  }
+  return {prefix, record.data()};
 }
 
 }  // namespace
@@ -130,12 +153,13 @@ void Sort_Entries(Run_State& state) {
   Entry_Table table;
   try {
     table.Load(state.Entry_Count, width);
-    // Records are sorted through a table of their addresses and written in
-    // that order; unsigned byte order decides, so "B" comes before "a".
-    std::vector<const char*> order(table.Count());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = table.Record(i + 1).data();
-    std::sort(order.begin(), order.end(), [width](const char* left, const char* right) {
-      return std::memcmp(left, right, width) < 0;
+    std::vector<Sort_Key> order(table.Count());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = Make_Sort_Key(table.Record(i + 1));
+    std::sort(order.begin(), order.end(), [width](const Sort_Key& left, const Sort_Key& right) {
+      if (left.Prefix != right.Prefix) return left.Prefix < right.Prefix;
+      if (width <= Prefix_Length) return false;
+      return std::memcmp(left.Record + Prefix_Length, right.Record + Prefix_Length,
+                         width - Prefix_Length) < 0;
     });
 
     Output_File::Handle work;
@@ -149,14 +173,14 @@ void Sort_Entries(Run_State& state) {
     std::string heading(width, ' ');
     size_t added_lines = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-      char letter = To_Upper(order[i][0]);
+      char letter = To_Upper(order[i].Record[0]);
       if (i == 0 || letter != heading[0]) {
         heading[0] = letter;
         work.Put_Line(heading);
         work.Put_Line(heading);
         added_lines += 2;
       }
-      work.Put_Line(std::string_view(order[i], width));
+      work.Put_Line(std::string_view(order[i].Record, width));
     }
     work.Close();
     state.Entry_Count += added_lines;

@@ -1,0 +1,233 @@
+#include "settings/save_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/messages.h"
+#include "common/source_position.h"
+#include "engine/fof.h"
+#include "variables/variable.h"
+
+namespace {
+
+using FOF::Flag_Kind;
+using FOF::Value_Kind;
+
+const std::string Empty_Stack_Error =
+    "Error   : 4.1.T. Restore requested of an empty stack(doc: 0)\r\n";
+const std::string Overflow_Error =
+    "Error   : 4.1.U. Save resulted in an overflow of the stack -- save not done(doc: 0)\r\n";
+
+class Save_Stack_Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/save_stack_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    Messages::Reset();
+    Messages::Initialize(dir_ + "/log");
+    Variable::Set_File_Name("doc");
+    Variable::Initialize();
+    Save_Stack::Initialize();
+    bool failed = true;
+    FOF::Create(file_, dir_ + "/out", failed);
+    ASSERT_FALSE(failed);
+  }
+  void TearDown() override {
+    // No page frame from the odd settings the tests leave behind.
+    FOF::Set_Flag(file_, FOF::Paging, false);
+    FOF::Close(file_);
+    Messages::Reset();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Log() {
+    Messages::Summary();
+    std::ifstream in(dir_ + "/log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // A setup that differs from the defaults in every saved item, derived from
+  // a seed so that several setups can be told apart.
+  void Put_Setup(int seed) {
+    for (int k = 0; k < FOF::Value_Kind_Count; ++k) {
+      FOF::Set_Value(file_, static_cast<Value_Kind>(k), static_cast<int16_t>(seed * 100 + k));
+    }
+    // Center last but one: setting it moves Fill, which is then set again.
+    for (Flag_Kind kind : {FOF::Bold, FOF::Saved_Fill, FOF::Justify, FOF::Paging, FOF::Underline,
+                           FOF::Underline_All, FOF::Form_Feed, FOF::Center, FOF::Fill}) {
+      FOF::Set_Flag(file_, kind, (seed + kind) % 2 == 0);
+    }
+    Variable::Set_Command_Character(static_cast<char>('a' + seed));
+    Variable::Set_Escape_Character(static_cast<char>('A' + seed));
+    Variable::Set_Variable_Character(static_cast<char>('0' + seed));
+    Variable::Set_Auto_Paragraph(seed % 2 == 1);
+    Variable::Set_Bold_Count(seed + 1);
+    Variable::Set_Center_Count(seed + 2);
+    Variable::Set_Underline_Count(seed + 3);
+  }
+
+  void Expect_Setup(int seed) {
+    SCOPED_TRACE(seed);
+    for (int k = 0; k < FOF::Value_Kind_Count; ++k) {
+      EXPECT_EQ(FOF::Get_Value(file_, static_cast<Value_Kind>(k)), seed * 100 + k) << "value " << k;
+    }
+    for (Flag_Kind kind : {FOF::Bold, FOF::Center, FOF::Fill, FOF::Justify, FOF::Paging,
+                           FOF::Underline, FOF::Underline_All, FOF::Form_Feed}) {
+      EXPECT_EQ(FOF::Get_Flag(file_, kind), (seed + kind) % 2 == 0) << "flag " << kind;
+    }
+    EXPECT_EQ(Variable::Command_Character(), 'a' + seed);
+    EXPECT_EQ(Variable::Escape_Character(), 'A' + seed);
+    EXPECT_EQ(Variable::Variable_Character(), '0' + seed);
+    EXPECT_EQ(Variable::Auto_Paragraph(), seed % 2 == 1);
+    EXPECT_EQ(Variable::Bold_Count(), seed + 1);
+    EXPECT_EQ(Variable::Center_Count(), seed + 2);
+    EXPECT_EQ(Variable::Underline_Count(), seed + 3);
+  }
+
+  std::string dir_;
+  FOF::Formatted_File file_ = nullptr;
+};
+
+TEST_F(Save_Stack_Test, RestoreGivesBackEverySavedSetting) {
+  Put_Setup(1);
+  Save_Stack::Save(file_, false, true);
+  EXPECT_EQ(Save_Stack::Depth(), 1);
+  Put_Setup(2);
+  bool bold_enabled = true;
+  bool underline_enabled = false;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(1);
+  EXPECT_FALSE(bold_enabled);
+  EXPECT_TRUE(underline_enabled);
+  EXPECT_EQ(Save_Stack::Depth(), 0);
+  EXPECT_EQ(Messages::Error_Count(), 0);
+}
+
+TEST_F(Save_Stack_Test, ThreeSavesComeBackInReverseOrder) {
+  for (int seed = 1; seed <= 3; ++seed) {
+    Put_Setup(seed);
+    Save_Stack::Save(file_, seed == 2, seed == 3);
+  }
+  Put_Setup(4);
+  for (int seed = 3; seed >= 1; --seed) {
+    bool bold_enabled = false;
+    bool underline_enabled = false;
+    Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+    Expect_Setup(seed);
+    EXPECT_EQ(bold_enabled, seed == 2);
+    EXPECT_EQ(underline_enabled, seed == 3);
+  }
+  EXPECT_EQ(Messages::Error_Count(), 0);
+
+  bool bold_enabled = true;
+  bool underline_enabled = false;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(1);
+  EXPECT_TRUE(bold_enabled);
+  EXPECT_FALSE(underline_enabled);
+  EXPECT_EQ(Log(), Empty_Stack_Error);
+}
+
+TEST_F(Save_Stack_Test, SlotsAreReusedAtTheSameDepth) {
+  bool bold_enabled = true;
+  bool underline_enabled = true;
+  Put_Setup(1);
+  Save_Stack::Save(file_, true, true);
+  Put_Setup(2);
+  Save_Stack::Save(file_, true, true);
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Put_Setup(3);
+  Save_Stack::Save(file_, true, true);
+  Put_Setup(4);
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(3);
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(1);
+  EXPECT_EQ(Save_Stack::Depth(), 0);
+}
+
+TEST_F(Save_Stack_Test, EmptyStackErrorThenNormalUse) {
+  Put_Setup(1);
+  bool bold_enabled = false;
+  bool underline_enabled = true;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(1);
+  EXPECT_FALSE(bold_enabled);
+  EXPECT_TRUE(underline_enabled);
+  EXPECT_EQ(Save_Stack::Depth(), 0);
+
+  Save_Stack::Save(file_, true, false);
+  Put_Setup(2);
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(1);
+  EXPECT_TRUE(bold_enabled);
+  EXPECT_FALSE(underline_enabled);
+  EXPECT_EQ(Log(), Empty_Stack_Error);
+}
+
+TEST_F(Save_Stack_Test, CenterRestoredWhileFillIsOn) {
+  FOF::Set_Flag(file_, FOF::Center, true);  // Fill off, Saved_Fill on
+  ASSERT_FALSE(FOF::Get_Flag(file_, FOF::Fill));
+  Save_Stack::Save(file_, true, true);
+  FOF::Set_Flag(file_, FOF::Center, false);
+  FOF::Set_Flag(file_, FOF::Fill, true);
+  FOF::Set_Flag(file_, FOF::Saved_Fill, false);
+  bool bold_enabled = true;
+  bool underline_enabled = true;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  EXPECT_TRUE(FOF::Get_Flag(file_, FOF::Center));
+  EXPECT_FALSE(FOF::Get_Flag(file_, FOF::Fill));
+  EXPECT_TRUE(FOF::Get_Flag(file_, FOF::Saved_Fill));
+}
+
+TEST_F(Save_Stack_Test, SavedFillIsNotRestoredWithoutCenter) {
+  Save_Stack::Save(file_, true, true);  // Saved_Fill on
+  FOF::Set_Flag(file_, FOF::Saved_Fill, false);
+  bool bold_enabled = true;
+  bool underline_enabled = true;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  EXPECT_FALSE(FOF::Get_Flag(file_, FOF::Saved_Fill));
+  EXPECT_TRUE(FOF::Get_Flag(file_, FOF::Fill));
+}
+
+TEST_F(Save_Stack_Test, RegistersAndVariablesAreNotSaved) {
+  Variable::Set_Register('a', 1);
+  Variable::Set_Var("v", "before");
+  Save_Stack::Save(file_, true, true);
+  Variable::Set_Register('a', 2);
+  Variable::Set_Var("v", "after");
+  bool bold_enabled = true;
+  bool underline_enabled = true;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  EXPECT_EQ(Variable::Register('a'), 2);
+  EXPECT_EQ(Variable::Get_Var("v"), "after");
+}
+
+// The save that would pass the limit has already written its snapshot into a
+// new slot when the count refuses to grow, so the next restore brings back
+// that snapshot.
+TEST_F(Save_Stack_Test, DepthLimit) {
+  Put_Setup(1);
+  for (int i = 0; i < Save_Stack::Max_Depth; ++i) Save_Stack::Save(file_, true, true);
+  EXPECT_EQ(Save_Stack::Depth(), 32767);
+  EXPECT_EQ(Messages::Error_Count(), 0);
+  Put_Setup(2);
+  Save_Stack::Save(file_, false, false);
+  EXPECT_EQ(Save_Stack::Depth(), 32767);
+  Put_Setup(3);
+  bool bold_enabled = true;
+  bool underline_enabled = true;
+  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  Expect_Setup(2);
+  EXPECT_FALSE(bold_enabled);
+  EXPECT_EQ(Save_Stack::Depth(), 32766);
+  EXPECT_EQ(Log(), Overflow_Error);
+}
+
+}  // namespace
