@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine_fixture.h"
+#include "engine/fof.h"
+
+namespace engine_test {
+namespace {
+
+using Constants::Message;
+
+TEST_F(Engine_Test, ANewEngineHasTheDefaultsAndWritesNothing) {
+  bool failed = true;
+  FOF::Create(file_, dir_ + "/out", failed);
+  ASSERT_FALSE(failed);
+  const int values[] = {4, 4, 12, 90, 0, 0, 66, 2, 2, 0, 0, 0};
+  for (int kind = 0; kind < FOF::Value_Kind_Count; ++kind) {
+    EXPECT_EQ(FOF::Get_Value(file_, static_cast<FOF::Value_Kind>(kind)), values[kind]) << kind;
+  }
+  const bool flags[] = {false, false, true, true, true, true, false, false, true};
+  for (int kind = 0; kind < FOF::Flag_Kind_Count; ++kind) {
+    EXPECT_EQ(FOF::Get_Flag(file_, static_cast<FOF::Flag_Kind>(kind)), flags[kind]) << kind;
+  }
+  EXPECT_EQ(FOF::Get_Line_Count(file_), 1);
+  EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "0");
+  // With the default page the body ends at line 60.
+  EXPECT_TRUE(FOF::Room_For(file_, 59));
+  EXPECT_FALSE(FOF::Room_For(file_, 60));
+  EXPECT_THROW(FOF::Room_For(file_, 201), range_error);
+  // An empty document gives an empty file.
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(Reports(), Texts({}));
+}
+
+TEST_F(Engine_Test, CenterSuspendsAndRestoresFill) {
+  struct Step {
+    FOF::Flag_Kind kind;
+    bool value;
+    bool fill_after;
+    bool saved_fill_after;
+  };
+  // One sequence from the defaults (Fill and Saved_Fill set).
+  const Step steps[] = {
+      {FOF::Center, true, false, true},   {FOF::Center, false, true, true},
+      {FOF::Center, true, false, true},   {FOF::Center, true, false, false},
+      {FOF::Center, false, false, false}, {FOF::Fill, true, true, false},
+      {FOF::Saved_Fill, true, true, true},
+  };
+  Open();
+  int index = 0;
+  for (const Step& s : steps) {
+    FOF::Set_Flag(file_, s.kind, s.value);
+    EXPECT_EQ(FOF::Get_Flag(file_, s.kind), s.value) << "step " << index;
+    EXPECT_EQ(FOF::Get_Flag(file_, FOF::Fill), s.fill_after) << "step " << index;
+    EXPECT_EQ(FOF::Get_Flag(file_, FOF::Saved_Fill), s.saved_fill_after) << "step " << index;
+    ++index;
+  }
+}
+
+TEST_F(Engine_Test, AClosedEngineReportsInTheReportingOperationsAndRaisesInTheOthers) {
+  Open();
+  Lines({"a"});
+  const std::string written = Output();
+  ASSERT_EQ(written, Small_Top() + Line("  a") + Small_Bottom(5));
+
+  const std::pair<std::function<void()>, Message> reporting[] = {
+      {[&] { FOF::Put_Line(file_, "b"); }, Message::M_4_2_Q},
+      {[&] { FOF::Put_Invisible_Word(file_, "b"); }, Message::M_4_2_P},
+      {[&] { FOF::Break_Line(file_); }, Message::M_4_2_C},
+      {[&] { FOF::Skip(file_, 1); }, Message::M_4_2_W},
+      {[&] { FOF::Break_Page(file_); }, Message::M_4_2_D},
+      {[&] { FOF::Break_Page(file_, 3); }, Message::M_4_2_E},
+      {[&] { FOF::Set_Header_Line(file_, FOF::Page_Variant::Both, 1, "", "", ""); },
+       Message::M_4_2_U},
+      {[&] { FOF::Set_Footer_Line(file_, FOF::Page_Variant::Both, 1, "", "", ""); },
+       Message::M_4_2_T},
+  };
+  for (const auto& [operation, message] : reporting) {
+    Messages::Initialize(dir_ + "/log");
+    EXPECT_NO_THROW(operation());
+    EXPECT_EQ(Reports(), Texts({message}));
+  }
+
+  const std::function<void()> raising[] = {
+      [&] { FOF::Close(file_); },
+      [&] { FOF::Get_Value(file_, FOF::Spacing); },
+      [&] { FOF::Set_Value(file_, FOF::Spacing, 1); },
+      [&] { FOF::Get_Flag(file_, FOF::Bold); },
+      [&] { FOF::Set_Flag(file_, FOF::Bold, true); },
+      [&] { FOF::Get_Line_Count(file_); },
+      [&] { FOF::Room_For(file_, 1); },
+      [&] { FOF::Set_Page_Number_Format(file_, FOF::Number_Format::Arabic, "#"); },
+      [&] { FOF::Page_Number_Image(file_); },
+  };
+  Messages::Initialize(dir_ + "/log");
+  for (const auto& operation : raising) EXPECT_THROW(operation(), FOF::file_not_open);
+  EXPECT_EQ(Reports(), Texts({}));
+  EXPECT_EQ(Output(), written);
+}
+
+TEST_F(Engine_Test, AFailedCreateLeavesAClosedEngine) {
+  bool failed = false;
+  FOF::Create(file_, dir_ + "/missing/out", failed);
+  EXPECT_TRUE(failed);
+  ASSERT_NE(file_, nullptr);
+  EXPECT_EQ(Reports(), Texts({}));
+  Messages::Initialize(dir_ + "/log");
+  FOF::Put_Line(file_, "text");
+  EXPECT_THROW(FOF::Get_Line_Count(file_), FOF::file_not_open);
+  EXPECT_EQ(Reports(), Texts({Message::M_4_2_Q}));
+}
+
+TEST_F(Engine_Test, TitleLinesOutOfRangeAreReportedAndNotStored) {
+  Open();
+  FOF::Set_Header_Line(file_, FOF::Page_Variant::Both, 1, std::string(101, 'x'), "", "");
+  FOF::Set_Header_Line(file_, FOF::Page_Variant::Both, 9, "x", "", "");
+  FOF::Set_Footer_Line(file_, FOF::Page_Variant::Odd, 0, "x", "", "");
+  FOF::Set_Footer_Line(file_, FOF::Page_Variant::Odd, 1, "", "", std::string(101, 'x'));
+  Lines({"a"});
+  EXPECT_EQ(Output(), Small_Top() + Line("  a") + Small_Bottom(5));
+  EXPECT_EQ(Reports(), Texts({Message::M_4_2_U, Message::M_4_2_U, Message::M_4_2_T,
+                              Message::M_4_2_T}));
+}
+
+}  // namespace
+}  // namespace engine_test
