@@ -87,8 +87,7 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
     return;
   }
   long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) +
-               1;
+               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
   if (width > Max_Line) throw range_error();
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + static_cast<long long>(text.size()) - 1;

@@ -72,12 +72,13 @@ class Expansion {
     } else {
       value = Variable::Get_Var(name);
     }
-    while (!value.empty() && Is_Blank_Like(value.front())) value.remove_prefix(1);
-    while (!value.empty() && Is_Blank_Like(value.back())) value.remove_suffix(1);
     if (value.empty()) {
       Messages::Error(Message::M_4_1_Z);
       return;
     }
+    // A value of blanks only (an unused macro parameter) inserts nothing.
+    while (!value.empty() && Is_Blank_Like(value.front())) value.remove_prefix(1);
+    while (!value.empty() && Is_Blank_Like(value.back())) value.remove_suffix(1);
     Append(value);
   }
   const char* Result() const { return result_; }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 
 #include "common/checked.h"
 #include "common/constants.h"
@@ -29,7 +30,10 @@ struct Settings_Snapshot {
 };
 
 // Slots are never released: a restore only moves Top down, and the next save
-// at that depth writes into the slot already above it.
+// at that depth writes into the slot already above it. Every slot of every
+// chain is kept here, so that none becomes unreachable when a save on an
+// empty stack starts a new chain.
+std::deque<Settings_Snapshot> slots;
 Bounded<0, Max_Depth> depth = 0;
 Settings_Snapshot* top = nullptr;
 
@@ -38,16 +42,17 @@ Settings_Snapshot* top = nullptr;
 void Initialize() {
   depth = 0;
   top = nullptr;
+  slots.clear();
 }
 
 void Save(FOF::Formatted_File file, bool bold_enabled, bool underline_enabled) {
   try {
     if (depth == 0) {
-      top = new Settings_Snapshot;
+      top = &slots.emplace_back();
     } else if (top->Newer != nullptr) {
       top = top->Newer;
     } else {
-      auto* slot = new Settings_Snapshot;
+      Settings_Snapshot* slot = &slots.emplace_back();
       top->Newer = slot;
       slot->Older = top;
       top = slot;

@@ -18,7 +18,8 @@ namespace {
 const std::string Empty_Table = "Warning : 4.3.E. Current contents table is empty(doc: 0)\r\n";
 const std::string Too_Long = "Warning : 4.3.A. Contents line too long - truncated(doc: 0)\r\n";
 const std::string Print_Error = "Error   : 4.2.O. Internal error in Contents.Print(doc: 0)\r\n";
-const std::string Add_Line_Error = "Error   : 4.2.B. Internal error in Contents.Add_Line(doc: 0)\r\n";
+const std::string Add_Line_Error =
+    "Error   : 4.2.B. Internal error in Contents.Add_Line(doc: 0)\r\n";
 
 // The indentation the engine puts before every nofill line with the default
 // left margin of 12.
@@ -41,13 +42,10 @@ class Contents_Test : public testing::Test {
     Messages::Initialize(dir_ + "/log");
     Variable::Set_File_Name("doc");
     Contents::Initialize();
-    bool failed = true;
-    FOF::Create(file_, "out", failed);
-    ASSERT_FALSE(failed);
-    FOF::Set_Flag(file_, FOF::Paging, false);
+    New_Engine();
   }
   void TearDown() override {
-    if (file_->Is_Open) FOF::Close(file_);
+    Delete_Engine();
     Contents::Initialize();
     Messages::Reset();
     std::filesystem::current_path(previous_);
@@ -60,6 +58,19 @@ class Contents_Test : public testing::Test {
   std::string Log() {
     Messages::Summary();
     return Read("log");
+  }
+  void New_Engine() {
+    Delete_Engine();
+    bool failed = true;
+    FOF::Create(file_, "out", failed);
+    ASSERT_FALSE(failed);
+    FOF::Set_Flag(file_, FOF::Paging, false);
+  }
+  void Delete_Engine() {
+    if (file_ == nullptr) return;
+    if (file_->Is_Open) FOF::Close(file_);
+    delete file_;
+    file_ = nullptr;
   }
   std::string Output() {
     FOF::Close(file_);
@@ -121,8 +132,8 @@ TEST_F(Contents_Test, PrintedLines) {
       // The text ends in position Q: the blank before the page text takes its
       // last character.
       {"text ends at the page blank", 0, 3, text_76, "123", std::string(75, 'x') + " 123", false},
-      {"text ends after the page blank", 0, 3, text_76 + "z", "123",
-       std::string(75, 'x') + " 123", true},
+      {"text ends after the page blank", 0, 3, text_76 + "z", "123", std::string(75, 'x') + " 123",
+       true},
       {"no room for dots", 0, 3, std::string(74, 'x'), "123", std::string(74, 'x') + "  123",
        false},
       // Text in 71..81, past W: cut at the page blank.
@@ -131,9 +142,7 @@ TEST_F(Contents_Test, PrintedLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Messages::Reset();
-    bool failed = true;
-    FOF::Create(file_, "out", failed);
-    FOF::Set_Flag(file_, FOF::Paging, false);
+    New_Engine();
     Contents::Add_Line(c.level, c.text, c.page);
     Contents::Print(file_, c.indent_step);
     EXPECT_EQ(Output(), Margin + c.line + "\r\n");
@@ -184,14 +193,22 @@ TEST_F(Contents_Test, LevelLines) {
     int start;  // position of the text with indent step 2
   };
   const Case cases[] = {
-      {" 2", 5}, {"  3", 7}, {" +4", 9}, {"\t1", 3}, {"2", 1}, {" ", 1}, {" x", 1},
-      {" 2x", 1}, {" -1", 1}, {" 32768", 1}, {" 99999999999999999999", 1}, {"x 1", 3},
+      {" 2", 5},
+      {"  3", 7},
+      {" +4", 9},
+      {"\t1", 3},
+      {"2", 1},
+      {" ", 1},
+      {" x", 1},
+      {" 2x", 1},
+      {" -1", 1},
+      {" 32768", 1},
+      {" 99999999999999999999", 1},
+      {"x 1", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level_line);
-    bool failed = true;
-    FOF::Create(file_, "out", failed);
-    FOF::Set_Flag(file_, FOF::Paging, false);
+    New_Engine();
     Contents::Add_Line(0, "", "");
     Replace_Table_File("cnt0.cnt", std::string(c.level_line) + "\r\nT\r\n1\r\n");
     Contents::Print(file_, 2);

@@ -15,7 +15,8 @@
 namespace {
 
 const std::string Too_Long = "Warning : 4.3.C. Index line too long - truncated(doc: 0)\r\n";
-const std::string Add_Entry_Error = "Error   : 4.2.A. Internal error in Index.Add_Entry(doc: 0)\r\n";
+const std::string Add_Entry_Error =
+    "Error   : 4.2.A. Internal error in Index.Add_Entry(doc: 0)\r\n";
 
 // Works in a directory of its own, since the index file name is relative.
 class Index_Test : public testing::Test {

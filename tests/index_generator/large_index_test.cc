@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
 #include "index_generator/qlmidx.h"
 
 namespace {

@@ -13,9 +13,9 @@ struct Good_Number {
 
 TEST(To_Number, ReadsDecimalNumbersWithBlanksAndSign) {
   const Good_Number cases[] = {
-      {"7", 7},         {" 007", 7},   {"  007", 7},      {" 79", 79},
-      {"\t12\t ", 12},  {"+7", 7},     {"-0", 0},         {"0", 0},
-      {"32767", 32767}, {"\x01" "5", 5}, {"5\x1f", 5},
+      {"7", 7},     {" 007", 7}, {"  007", 7}, {" 79", 79},      {"\t12\t ", 12},
+      {"+7", 7},    {"-0", 0},   {"0", 0},     {"32767", 32767}, {std::string("\x01\x02") + "5", 5},
+      {"5\x1f", 5},
   };
   for (const Good_Number& c : cases) {
     EXPECT_EQ(Qlmidx::To_Number(c.text), c.value) << '"' << c.text << '"';
@@ -24,9 +24,9 @@ TEST(To_Number, ReadsDecimalNumbersWithBlanksAndSign) {
 
 TEST(To_Number, RejectsEverythingElse) {
   const std::string cases[] = {
-      "",     "   ", "7x",   "x7",  "-1",   "32768", "99999999999999999999", "+",
-      "-",    "- 7", "7 7",  "++7", "0x10", "1_000", "1e3",                  "7.0",
-      "\x7f", "\xc2\xbd",
+      "",    "   ", "7x",   "x7",       "-1",  "32768", "99999999999999999999",
+      "+",   "-",   "- 7",  "7 7",      "++7", "0x10",  "1_000",
+      "1e3", "7.0", "\x7f", "\xc2\xbd",
   };
   for (const std::string& text : cases) {
     EXPECT_THROW(Qlmidx::To_Number(text), Qlmidx::invalid_number) << '"' << text << '"';

@@ -43,6 +43,7 @@ class Save_Stack_Test : public testing::Test {
     // No page frame from the odd settings the tests leave behind.
     FOF::Set_Flag(file_, FOF::Paging, false);
     FOF::Close(file_);
+    delete file_;
     Messages::Reset();
     std::filesystem::remove_all(dir_);
   }

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+#include "engine/fof.h"
+
+namespace engine_test {
+namespace {
+
+using Constants::Message;
+using FOF::Page_Variant;
+
+// A page of two lines, its only header line on line 1: the first output
+// writes the header, and closing adds the one filler line of the body.
+class Header_Line_Test : public Engine_Test {
+ protected:
+  std::string Header(int left_margin, int right_margin, int page_offset, const std::string& left,
+                     const std::string& center, const std::string& right) {
+    Layout layout;
+    layout.page_length = 2;
+    layout.top_lines = 0;
+    layout.bottom_lines = 0;
+    layout.footer_lines = 0;
+    layout.left_margin = left_margin;
+    layout.right_margin = right_margin;
+    Open(layout);
+    Set(FOF::Page_Offset, page_offset);
+    FOF::Set_Header_Line(file_, Page_Variant::Both, 1, left, center, right);
+    FOF::Break_Page(file_, 12);  // before the first page: it becomes page 12
+    FOF::Skip(file_, 0);
+    std::string written = Output();
+    delete file_;
+    file_ = nullptr;
+    return written;
+  }
+};
+
+TEST_F(Header_Line_Test, PlacesThePartsByTheirColumns) {
+  struct Case {
+    int left_margin, right_margin, page_offset;
+    std::string left, center, right;
+    std::string line;
+  };
+  // Left margin 3, right margin 12: LS 3, RE 12, width 10, middle column 7.
+  const Case cases[] = {
+      {3, 12, 0, "L", "C", "R", "  L   C    R"},
+      {3, 12, 0, "", "ab", "", "     ab"},
+      {3, 12, 0, "", "abc", "", "     abc"},
+      {3, 12, 0, "", "abcd", "", "    abcd"},
+      {3, 12, 0, "", "", "Pg #", "       Pg 12"},
+      {3, 12, 0, "", "-#-", "", "    -12-"},
+      // Later parts overwrite earlier ones: left, then right, then centre.
+      {3, 12, 0, "abcdef", "XY", "", "  abcXYf"},
+      {3, 12, 0, "abcdefgh", "", "123", "  abcdefg123"},
+      // A part as wide as the line or wider is cut and placed from LS.
+      {3, 12, 0, "", "", "abcdefghijkl", "  abcdefghij"},
+      {3, 12, 0, "", "abcdefghij", "", "  abcdefghij"},
+      {3, 12, 0, "", "", "abcdefghi", "   abcdefghi"},
+      // Leading blanks stay, trailing blanks and control bytes go.
+      {3, 12, 0, "  x  ", "", "", "    x"},
+      {3, 12, 0, "", "", "ab\t", "          ab"},
+      {3, 12, 0, " ", " ", " ", " "},
+      {3, 12, 0, "", "", "", " "},
+      // The page offset moves every part; the middle column of 5..14 is 9.
+      {3, 12, 2, "L", "C", "R", "    L   C    R"},
+      // A right margin before the left one leaves no width: nothing placed.
+      {10, 8, 0, "L", "C", "R", " "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Header(c.left_margin, c.right_margin, c.page_offset, c.left, c.center, c.right),
+              Line(c.line) + Blank_Lines(1))
+        << "[" << c.left << "|" << c.center << "|" << c.right << "]";
+  }
+  EXPECT_EQ(Reports(), Texts({}));
+}
+
+TEST_F(Header_Line_Test, ALineEndingBeyondColumnOneThousandFailsEvenWhenEmpty) {
+  // The header line is neither written nor counted: the body keeps both lines.
+  EXPECT_EQ(Header(3, 1001, 0, "", "", ""), Blank_Lines(2));
+  EXPECT_EQ(Header(3, 990, 11, "", "", ""), Blank_Lines(2));
+  EXPECT_EQ(Header(3, 990, 10, "", "", "x"), Line(std::string(999, ' ') + "x") + Blank_Lines(1));
+  EXPECT_EQ(Reports(), Texts({Message::M_4_2_G, Message::M_4_2_G}));
+}
+
+TEST_F(Engine_Test, PagesTakeTheirTitlesByParityAndEndWithFootersAndAFormFeed) {
+  Open();
+  FOF::Set_Header_Line(file_, Page_Variant::Odd, 1, "odd", "", "#");
+  FOF::Set_Header_Line(file_, Page_Variant::Even, 1, "even", "", "#");
+  FOF::Set_Footer_Line(file_, Page_Variant::Both, 1, "", "-#-", "");
+  Lines({"one"});
+  FOF::Break_Page(file_);
+  Lines({"two"});
+  EXPECT_EQ(Output(), Blank_Lines(1) + Line("  odd      1") + Line("  one") +
+                          Blank_Lines(5) + Line("     -1-") + "\f" +  //
+                          Blank_Lines(1) + Line("  even     2") + Line("  two") +
+                          Blank_Lines(5) + Line("     -2-") + "\f");
+  EXPECT_EQ(Reports(), Texts({}));
+}
+
+TEST_F(Engine_Test, PageZeroIsEven) {
+  Open();
+  FOF::Set_Header_Line(file_, Page_Variant::Odd, 1, "odd #", "", "");
+  FOF::Set_Header_Line(file_, Page_Variant::Even, 1, "even #", "", "");
+  FOF::Break_Page(file_, 0);
+  Lines({"a"});
+  FOF::Break_Page(file_);
+  EXPECT_EQ(Output(), Blank_Lines(1) + Line("  even 0") + Line("  a") + Small_Bottom(5) +
+                          Blank_Lines(1) + Line("  odd 1") + Small_Bottom(6));
+}
+
+TEST_F(Engine_Test, TheBottomMarginIsAFormFeedOrBlankLinesOrNothing) {
+  struct Case {
+    bool form_feed;
+    int bottom_lines;
+    std::string margin;
+  };
+  const Case cases[] = {
+      {true, 1, "\f"},
+      {false, 2, Blank_Lines(2)},
+      {true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Layout layout;
+    layout.bottom_lines = c.bottom_lines;
+    layout.page_length = 8 + c.bottom_lines + layout.footer_lines;  // the body still ends at 8
+    Open(layout);
+    FOF::Set_Flag(file_, FOF::Form_Feed, c.form_feed);
+    Lines({"x"});
+    FOF::Break_Page(file_);
+    Lines({"y"});
+    const std::string page_end = Blank_Lines(5) + Line(" ") + c.margin;
+    EXPECT_EQ(Output(), Small_Top() + Line("  x") + page_end + Small_Top() + Line("  y") + page_end)
+        << c.bottom_lines;
+    delete file_;
+    file_ = nullptr;
+  }
+}
+
+TEST_F(Engine_Test, AFullBodyStartsANewPage) {
+  Open();
+  FOF::Set_Flag(file_, FOF::Fill, false);
+  Lines({"1", "2", "3", "4", "5", "6", "7"});
+  // A body that has run past its end gets no filler but still its frame.
+  Set(FOF::Page_Length, 4);
+  EXPECT_EQ(Output(), Small_Top() + Line("  1") + Line("  2") + Line("  3") + Line("  4") +
+                          Line("  5") + Line("  6") + Small_Bottom(0) +  //
+                          Small_Top() + Line("  7") + Small_Bottom(0));
+}
+
+TEST_F(Engine_Test, WithoutPagingNoFrameIsWrittenAndTheCountRestarts) {
+  Open();
+  FOF::Set_Flag(file_, FOF::Paging, false);
+  FOF::Set_Flag(file_, FOF::Fill, false);
+  // The body ends at line 8: nine lines restart the count at 1 once.
+  Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+  EXPECT_EQ(FOF::Get_Line_Count(file_), 2);
+  Lines({"a", "b", "c", "d", "e", "f"});
+  // Line 8 is next: two blank lines do not fit, so none is written.
+  FOF::Skip(file_, 2);
+  EXPECT_EQ(FOF::Get_Line_Count(file_), 1);
+  Lines({"z"});
+  EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "0");
+  EXPECT_EQ(Output(), Line("  1") + Line("  2") + Line("  3") + Line("  4") + Line("  5") +
+                          Line("  6") + Line("  7") + Line("  8") + Line("  9") + Line("  a") +
+                          Line("  b") + Line("  c") + Line("  d") + Line("  e") + Line("  f") +
+                          Line("  z"));
+}
+
+TEST_F(Engine_Test, APageBreakRightAfterAnotherLeavesAPageOfFrameOnly) {
+  Open();
+  Lines({"a"});
+  FOF::Break_Page(file_);
+  FOF::Break_Page(file_);
+  EXPECT_EQ(Output(), Small_Top() + Line("  a") + Small_Bottom(5) + Small_Top() +
+                          Small_Bottom(6) + Small_Top() + Small_Bottom(6));
+}
+
+TEST_F(Engine_Test, APageBreakBeforeTheFirstPageWritesNoFrame) {
+  struct Case {
+    bool numbered;
+    int number;
+    std::string first_header, second_header;
+  };
+  const Case cases[] = {
+      {false, 0, "           1", "           2"},
+      {true, 5, "           5", "           6"},
+      {true, 0, "           0", "           1"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    FOF::Set_Header_Line(file_, Page_Variant::Both, 1, "", "", "#");
+    if (c.numbered) {
+      FOF::Break_Page(file_, c.number);
+    } else {
+      FOF::Break_Page(file_);
+    }
+    Lines({"a"});
+    FOF::Break_Page(file_);
+    EXPECT_EQ(Output(), Blank_Lines(1) + Line(c.first_header) + Line("  a") + Small_Bottom(5) +
+                            Blank_Lines(1) + Line(c.second_header) + Small_Bottom(6))
+        << c.number;
+    delete file_;
+    file_ = nullptr;
+  }
+}
+
+TEST_F(Engine_Test, ADocumentThatNeverStartsAPageIsEmpty) {
+  Open();
+  FOF::Break_Page(file_);
+  FOF::Break_Page(file_, 3);
+  FOF::Break_Line(file_);
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(Engine_Test, ANumberedPageBreakWithoutPagingSetsTheNumberOnly) {
+  Open();
+  FOF::Set_Flag(file_, FOF::Paging, false);
+  FOF::Set_Flag(file_, FOF::Fill, false);
+  Lines({"a"});
+  FOF::Break_Page(file_, 9);
+  EXPECT_EQ(FOF::Get_Line_Count(file_), 1);
+  EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "9");
+  EXPECT_EQ(Output(), Line("  a"));
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,49 @@
+// The whole program in a temporary directory, for what no case can arrange:
+// a disk that refuses to take the work file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/arguments.h"
+#include "common/messages.h"
+#include "common/output_file.h"
+#include "index_generator/qlmidx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Run, AFailedWriteIsReportedAndKeepsTheIndexEntryFile) {
+  char dir_template[] = "/tmp/qlmidx-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  fs::path previous = fs::current_path();
+  fs::current_path(dir_template);
+  {
+    std::ofstream idx("qlm.idx", std::ios::binary);
+    idx << " 30\r\n 3\r\napple    7\r\n";
+  }
+  const char* argv[] = {"qlmidx"};
+  Arguments::Set_Command_Line(1, argv);
+  Messages::Reset();
+  Output_File::Fail_Writes_After(0);
+
+  testing::internal::CaptureStdout();
+  int status = Qlmidx::Run();
+  std::string out = testing::internal::GetCapturedStdout();
+  Output_File::Fail_Writes_After(-1);
+
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out,
+            "QLMIDX, Version 1.2\n"
+            "Error   : 4.2.Y. Internal error in QLMIDX(QLMIDX: 0)\n"
+            "   1 Error(s), No Warnings\n");
+  EXPECT_TRUE(fs::exists("qlm.idx"));
+  EXPECT_FALSE(fs::exists("qlmidx.qlm"));
+  fs::current_path(previous);
+  fs::remove_all(dir_template);
+}
+
+}  // namespace
