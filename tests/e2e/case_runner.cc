@@ -136,21 +136,35 @@ int main(int argc, char** argv) {
   bool has_input = Case_Bytes(case_dir, "stdin", input);
   fs::path input_path = work.string() + ".stdin";
   Write_File(input_path, input);
-  fs::path output_path = work.string() + ".stdout";
 
   int seconds = 30;
   std::string limit;
   if (Case_Bytes(case_dir, "timeout", limit)) seconds = std::atoi(limit.c_str());
 
+  // A file-size limit (in bytes) makes writes past it fail, as on a full disk.
+  std::string size_limit;
+  bool limit_size = Case_Bytes(case_dir, "file_size_limit", size_limit);
+
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) {
+    std::perror("pipe");
+    return 2;
+  }
   pid_t child = fork();
   if (child == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
     int in = has_input ? open(input_path.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
-    int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
-    dup2(out, 1);
+    dup2(out_pipe[1], 1);
     close(in);
-    close(out);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    if (limit_size) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = std::strtoull(size_limit.c_str(), nullptr, 10);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> args;
     args.push_back(const_cast<char*>(program.c_str()));
     for (size_t i = 1; i < command.size(); ++i) args.push_back(command[i].data());
@@ -158,19 +172,37 @@ int main(int argc, char** argv) {
     execv(program.c_str(), args.data());
     _exit(127);
   }
+  close(out_pipe[1]);
+  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
 
+  // Standard output is collected through a pipe, so that a file-size limit
+  // of the program does not cut it.
+  std::string output;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   bool timed_out = false;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+  bool exited = false;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n;
+    while ((n = read(out_pipe[0], chunk, sizeof chunk)) > 0) output.append(chunk, n);
+    if (n == 0 && exited) break;
+    if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+    if (exited && n == 0) break;
+    if (!exited && std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (exited) {
+      // Drain what is left after the program ended.
+      while ((n = read(out_pipe[0], chunk, sizeof chunk)) > 0) output.append(chunk, n);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  close(out_pipe[0]);
 
   bool ok = true;
   if (timed_out) {
@@ -191,7 +223,7 @@ int main(int argc, char** argv) {
 
   std::string expected;
   if (Case_Bytes(case_dir, "stdout", expected)) {
-    ok = Same("standard output", expected, Read_File(output_path)) && ok;
+    ok = Same("standard output", expected, output) && ok;
   }
   if (fs::exists(case_dir / "expected")) {
     for (const auto& entry : fs::recursive_directory_iterator(case_dir / "expected")) {
@@ -223,7 +255,6 @@ int main(int argc, char** argv) {
   if (ok) {
     fs::remove_all(work);
     fs::remove(input_path);
-    fs::remove(output_path);
   } else {
     std::cerr << "work directory kept: " << work << "\n";
   }

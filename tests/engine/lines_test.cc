@@ -64,6 +64,7 @@ TEST_F(Body_Test, ABrokenLineIsJustifiedFromTheLeftGap) {
       {1, 11, true, "a b c d efgh i", {"a   b  c  d", "efgh i"}},
       {1, 10, false, "a b c d efgh i", {"a b c d", "efgh i"}},
       {3, 12, true, "a b c d efgh", {"  a  b  c  d", "  efgh"}},
+      {1, 9, true, "a. b c dddd", {"a.   b  c", "dddd"}},
       {1, 10, true, "a. b c dddd", {"a.    b  c", "dddd"}},
       {1, 10, true, "abcdefg hijk", {"abcdefg", "hijk"}},
   };
