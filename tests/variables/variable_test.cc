@@ -128,7 +128,10 @@ TEST_F(Variable_Test, ValueOfAHundredCharactersIsTheLimit) {
 TEST_F(Variable_Test, ValuesStayInPlaceWhileOthersAreAdded) {
   Variable::Set_Var("keep", "kept value");
   std::string_view kept = Variable::Get_Var("keep");
-  for (int i = 0; i < 5000; ++i) Variable::Set_Var("v" + std::to_string(i), std::to_string(i));
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = std::to_string(i);
+    Variable::Set_Var(name.insert(0, 1, 'v'), std::to_string(i));
+  }
   EXPECT_EQ(kept, "kept value");
   EXPECT_EQ(Variable::Get_Var("v4999"), "4999");
 }
