@@ -24,9 +24,7 @@ char spread_buffer[Line_Buffer_Size];
 
 bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-bool Is_Punctuation(char c) {
-  return c == '!' || c == ',' || c == '.' || c == ';' || c == '?';
-}
+bool Is_Punctuation(char c) { return c == '!' || c == ',' || c == '.' || c == ';' || c == '?'; }
 
 // Punctuation is overstruck by itself unless everything is underlined.
 char Underline_Byte(const Engine& e, char c) {
@@ -247,8 +245,7 @@ void Skip(Formatted_File file, int lines) {
     Start_First_Page(e);
     Break_Line(file);
     const long spacing = Check_Range<0, Max_Line_Count>(Value(e, Spacing));
-    const int need =
-        static_cast<int>(Check_Range<0, Max_Line_Count>(spacing * lines + lines));
+    const int need = static_cast<int>(Check_Range<0, Max_Line_Count>(spacing * lines + lines));
     if (!Has_Room(e, need)) {
       New_Page(e);
       return;

@@ -33,7 +33,8 @@ void Append_Roman(Pnum_Text& text, int number, bool upper) {
     text.Append(upper ? "ZZZ" : "zzz");
     return;
   }
-  const Roman_Letters hundreds = upper ? Roman_Letters{'C', 'D', 'M'} : Roman_Letters{'c', 'd', 'm'};
+  const Roman_Letters hundreds =
+      upper ? Roman_Letters{'C', 'D', 'M'} : Roman_Letters{'c', 'd', 'm'};
   const Roman_Letters tens = upper ? Roman_Letters{'X', 'L', 'C'} : Roman_Letters{'x', 'l', 'c'};
   const Roman_Letters units = upper ? Roman_Letters{'I', 'V', 'X'} : Roman_Letters{'i', 'v', 'x'};
   Roman_Digit(text, number / 100, hundreds);

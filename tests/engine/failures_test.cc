@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine_fixture.h"
 #include "engine/fof.h"
+#include "engine_fixture.h"
 
 namespace engine_test {
 namespace {

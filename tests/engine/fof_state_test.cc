@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine_fixture.h"
 #include "engine/fof.h"
+#include "engine_fixture.h"
 
 namespace engine_test {
 namespace {
@@ -43,9 +43,9 @@ TEST_F(Engine_Test, CenterSuspendsAndRestoresFill) {
   };
   // One sequence from the defaults (Fill and Saved_Fill set).
   const Step steps[] = {
-      {FOF::Center, true, false, true},   {FOF::Center, false, true, true},
-      {FOF::Center, true, false, true},   {FOF::Center, true, false, false},
-      {FOF::Center, false, false, false}, {FOF::Fill, true, true, false},
+      {FOF::Center, true, false, true},    {FOF::Center, false, true, true},
+      {FOF::Center, true, false, true},    {FOF::Center, true, false, false},
+      {FOF::Center, false, false, false},  {FOF::Fill, true, true, false},
       {FOF::Saved_Fill, true, true, true},
   };
   Open();
@@ -120,8 +120,8 @@ TEST_F(Engine_Test, TitleLinesOutOfRangeAreReportedAndNotStored) {
   FOF::Set_Footer_Line(file_, FOF::Page_Variant::Odd, 1, "", "", std::string(101, 'x'));
   Lines({"a"});
   EXPECT_EQ(Output(), Small_Top() + Line("  a") + Small_Bottom(5));
-  EXPECT_EQ(Reports(), Texts({Message::M_4_2_U, Message::M_4_2_U, Message::M_4_2_T,
-                              Message::M_4_2_T}));
+  EXPECT_EQ(Reports(),
+            Texts({Message::M_4_2_U, Message::M_4_2_U, Message::M_4_2_T, Message::M_4_2_T}));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/fof.h"
+#include "engine_fixture.h"
 
 namespace engine_test {
 namespace {
@@ -200,9 +200,8 @@ TEST_F(Engine_Test, SpacingLinesThatDoNotFitEndThePage) {
   FOF::Set_Flag(file_, FOF::Fill, false);
   Lines({"a", "b", "c"});
   // "b" is on line 6; with line 7 next, Room_For(2) is false: the page ends.
-  EXPECT_EQ(Output(), Small_Top() + Line("  a") + Blank_Lines(2) + Line("  b") +
-                          Small_Bottom(2) + Small_Top() + Line("  c") + Blank_Lines(2) +
-                          Small_Bottom(3));
+  EXPECT_EQ(Output(), Small_Top() + Line("  a") + Blank_Lines(2) + Line("  b") + Small_Bottom(2) +
+                          Small_Top() + Line("  c") + Blank_Lines(2) + Small_Bottom(3));
 }
 
 TEST_F(Engine_Test, ClosingWritesThePartLineWithoutPaging) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine_fixture.h"
 #include "engine/fof.h"
+#include "engine_fixture.h"
 
 namespace engine_test {
 namespace {
@@ -83,6 +83,21 @@ TEST_F(Header_Line_Test, ALineEndingBeyondColumnOneThousandFailsEvenWhenEmpty) {
   EXPECT_EQ(Reports(), Texts({Message::M_4_2_G, Message::M_4_2_G}));
 }
 
+TEST_F(Engine_Test, TheDefaultPageHasFiftyFourBodyLines) {
+  bool failed = true;
+  FOF::Create(file_, dir_ + "/out", failed);
+  ASSERT_FALSE(failed);
+  FOF::Set_Header_Line(file_, Page_Variant::Both, 1, "1", "2", "3");
+  FOF::Set_Header_Line(file_, Page_Variant::Both, 2, "", "", "Page #");
+  FOF::Break_Page(file_, 12);
+  Lines({"Hello"});
+  const std::string blanks_38(38, ' ');
+  EXPECT_EQ(Output(),
+            Blank_Lines(4) + Line(std::string(11, ' ') + "1" + blanks_38 + "2" + blanks_38 + "3") +
+                Line(std::string(83, ' ') + "Page 12") + Line(std::string(11, ' ') + "Hello") +
+                Blank_Lines(53) + Line(" ") + Line(" ") + "\f");
+}
+
 TEST_F(Engine_Test, PagesTakeTheirTitlesByParityAndEndWithFootersAndAFormFeed) {
   Open();
   FOF::Set_Header_Line(file_, Page_Variant::Odd, 1, "odd", "", "#");
@@ -91,10 +106,10 @@ TEST_F(Engine_Test, PagesTakeTheirTitlesByParityAndEndWithFootersAndAFormFeed) {
   Lines({"one"});
   FOF::Break_Page(file_);
   Lines({"two"});
-  EXPECT_EQ(Output(), Blank_Lines(1) + Line("  odd      1") + Line("  one") +
-                          Blank_Lines(5) + Line("     -1-") + "\f" +  //
-                          Blank_Lines(1) + Line("  even     2") + Line("  two") +
-                          Blank_Lines(5) + Line("     -2-") + "\f");
+  EXPECT_EQ(Output(), Blank_Lines(1) + Line("  odd      1") + Line("  one") + Blank_Lines(5) +
+                          Line("     -1-") + "\f" +  //
+                          Blank_Lines(1) + Line("  even     2") + Line("  two") + Blank_Lines(5) +
+                          Line("     -2-") + "\f");
   EXPECT_EQ(Reports(), Texts({}));
 }
 
@@ -172,8 +187,8 @@ TEST_F(Engine_Test, APageBreakRightAfterAnotherLeavesAPageOfFrameOnly) {
   Lines({"a"});
   FOF::Break_Page(file_);
   FOF::Break_Page(file_);
-  EXPECT_EQ(Output(), Small_Top() + Line("  a") + Small_Bottom(5) + Small_Top() +
-                          Small_Bottom(6) + Small_Top() + Small_Bottom(6));
+  EXPECT_EQ(Output(), Small_Top() + Line("  a") + Small_Bottom(5) + Small_Top() + Small_Bottom(6) +
+                          Small_Top() + Small_Bottom(6));
 }
 
 TEST_F(Engine_Test, APageBreakBeforeTheFirstPageWritesNoFrame) {
