@@ -59,7 +59,7 @@ inline constexpr std::string_view Vocabulary[] = {
     "output", "input", "result", "change", "setting", "mode", "style", "rule", "method",
     "system", "process", "question", "answer", "problem", "reason", "example", "detail",
     "moment", "morning", "evening", "week", "month", "year", "season", "river", "valley",
-    "mountain", "harbour", "village", "market", "garden", "window", "door", "table",
+    "mountain", "harbour", "village", "market", "garden", "window", "door", "shelf",
     "chair", "lamp", "desk", "drawer", "cabinet", "ledger", "invoice", "contract",
     "account", "balance", "payment", "delivery", "shipment", "customer", "supplier",
     "quarter", "budget", "estimate", "summary", "careful", "clear", "simple", "plain",

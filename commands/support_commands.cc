@@ -1,6 +1,5 @@
 // The commands for registers, variables, special characters, macros, files,
 // contents tables, the index, the settings stack, the console and renaming.
-#include <string>
 #include <string_view>
 
 #include "commands/actions.h"
@@ -21,27 +20,55 @@ namespace {
 constexpr size_t Macro_Line_Length = 200;
 constexpr size_t Keyboard_Line_Length = 200;
 
+// What follows the register message: which part of the command is wrong.
+constexpr std::string_view Register_Missing_Argument = "(after .nr)";
+constexpr std::string_view Register_Empty_Word = "(argument)";
+constexpr std::string_view Register_Bad_Letter = "(reg ID)";
+// A "get" without a prompt of its own asks with the variable's name.
+constexpr std::string_view Default_Prompt_End = "> ";
+
+// The special characters that a "cc", "ec" or "fc" without argument brings back.
+constexpr char Default_Command_Character = '.';
+constexpr char Default_Escape_Character = '_';
+constexpr char Default_Variable_Character = '@';
+
+constexpr int Default_Indent_Step = 3;
+constexpr int Last_Contents_Table = 5;
+
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
+// Only the first letter of the register word counts; an empty value text
+// leaves the register as it is.
 void Set_Register(std::string_view arguments) {
   if (arguments.empty()) {
-    Messages::Error(Message::M_4_1_P, "(after .nr)");
+    Messages::Error(Message::M_4_1_P, Register_Missing_Argument);
     return;
   }
   std::string_view word, value;
   Split_Argument(arguments, word, value);
   if (word.empty()) {
-    Messages::Error(Message::M_4_1_P, "(argument)");
+    Messages::Error(Message::M_4_1_P, Register_Empty_Word);
     return;
   }
-  char letter = word[0];  // the rest of the word is ignored
+  char letter = word[0];
   if (letter < 'a' || letter > 'z') {
-    Messages::Error(Message::M_4_1_P, "(reg ID)");
+    Messages::Error(Message::M_4_1_P, Register_Bad_Letter);
     return;
   }
   Variable::Set_Register(letter, To_Int16(Relative_Value(value, Variable::Register(letter))));
 }
 
+void Set_Variable(std::string_view arguments) {
+  if (arguments.empty()) {
+    Messages::Error(Message::M_4_1_Y);
+    return;
+  }
+  std::string_view name, value;
+  Split_Argument(arguments, name, value);
+  Variable::Set_Var(name, value);
+}
+
+// At the end of standard input the line read is empty, and so is the value.
 void Get_From_Keyboard(std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_Y);
@@ -51,7 +78,7 @@ void Get_From_Keyboard(std::string_view arguments) {
   Split_Argument(arguments, name, prompt);
   if (prompt.empty()) {
     Console::Put(name);
-    Console::Put("> ");
+    Console::Put(Default_Prompt_End);
   } else {
     Console::Put(prompt);
   }
@@ -92,10 +119,9 @@ void Define_Macro(Source_File::Handle& source, std::string_view arguments) {
     if (code != 0) {
       Macro::Write(macro, line);
     } else if (Macro::Is_Macro(word)) {
-      bool found = false;
-      Macro::Macro_Handle copied = Macro::Open(word, found);
-      while (found && !Macro::At_End(copied)) Macro::Write(macro, Macro::Get_Line(copied));
-      if (found) Macro::Close(copied);
+      // The copied macro may be the one running this definition: its read
+      // position must stay where it is.
+      Macro::Copy_Lines(macro, word);
     } else {
       Messages::Error(Message::M_4_1_M);
     }
@@ -103,6 +129,7 @@ void Define_Macro(Source_File::Handle& source, std::string_view arguments) {
   Macro::Close(macro);
 }
 
+// The caller puts the including file's name and line back afterwards.
 void Include(std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_F);
@@ -112,6 +139,20 @@ void Include(std::string_view arguments) {
   if (!ok) Messages::Error(Message::M_4_1_F, arguments);
 }
 
+void Select_Contents_Table(std::string_view arguments) {
+  int table = 0;
+  if (!arguments.empty()) {
+    table = Numeric_Value(arguments);
+    if (table > Last_Contents_Table) {
+      Messages::Warning(Message::M_4_3_B);
+      table = 0;
+    }
+  }
+  Contents::Select_Table(table);
+}
+
+// An argument that starts with a digit sets the level for this and the later
+// lines; the page text is taken after the break.
 void Add_Contents_Line(FOF::Formatted_File file, std::string_view arguments) {
   FOF::Break_Line(file);
   FOF::Page_Text page = FOF::Page_Number_Image(file);
@@ -136,11 +177,10 @@ void Add_Index_Entry(FOF::Formatted_File file, std::string_view arguments) {
     try {
       long text_width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
                         FOF::Get_Value(file, FOF::Left_Margin) + 1;
-      long body_lines = static_cast<long>(FOF::Get_Value(file, FOF::Page_Length)) -
-                        (FOF::Get_Value(file, FOF::Header_Lines) +
-                         FOF::Get_Value(file, FOF::Footer_Lines) +
-                         FOF::Get_Value(file, FOF::Top_Lines) +
-                         FOF::Get_Value(file, FOF::Bottom_Lines));
+      long body_lines =
+          static_cast<long>(FOF::Get_Value(file, FOF::Page_Length)) -
+          (FOF::Get_Value(file, FOF::Header_Lines) + FOF::Get_Value(file, FOF::Footer_Lines) +
+           FOF::Get_Value(file, FOF::Top_Lines) + FOF::Get_Value(file, FOF::Bottom_Lines));
       Index::Create(State.Index_File_Name, To_Int16(State.Index_Length),
                     To_Int16(Check_Range<0, 32767>(text_width)),
                     To_Int16(Check_Range<0, 32767>(body_lines)));
@@ -158,73 +198,86 @@ void Add_Index_Entry(FOF::Formatted_File file, std::string_view arguments) {
   }
 }
 
+void Set_Index_Length(std::string_view arguments) {
+  if (arguments.empty()) return;
+  int length = Numeric_Value(arguments);
+  if (length > 0) State.Index_Length = length;
+}
+
+void Rename(std::string_view arguments) {
+  if (arguments.empty()) {
+    Messages::Error(Message::M_4_1_J);
+    return;
+  }
+  std::string_view old_name, new_name;
+  Split_Argument(arguments, old_name, new_name);
+  if (!Rename_Command(old_name, new_name)) Messages::Error(Message::M_4_1_V);
+}
+
 }  // namespace
 
 bool Support_Action(Source_File::Handle& source, FOF::Formatted_File& output,
                     std::string_view arguments, Command_Code code) {
   FOF::Formatted_File file = output;
   switch (code) {
-    case 6: Console::Put_Line(arguments); break;
-    case 45: Variable::Set_Command_Character(arguments.empty() ? '.' : arguments[0]); break;
-    case 46: Variable::Set_Escape_Character(arguments.empty() ? '_' : arguments[0]); break;
-    case 47: Variable::Set_Variable_Character(arguments.empty() ? '@' : arguments[0]); break;
-    case 36: Set_Register(arguments); break;
-    case 59: {
-      if (arguments.empty()) {
-        Messages::Error(Message::M_4_1_Y);
-        break;
-      }
-      std::string_view name, value;
-      Split_Argument(arguments, name, value);
-      Variable::Set_Var(name, value);
+    case 6:  // con, console, msg
+      Console::Put_Line(arguments);
       break;
-    }
-    case 58: Get_From_Keyboard(arguments); break;
-    case 50: Define_Macro(source, arguments); break;
-    case 51: Messages::Error(Message::M_4_1_L); break;
-    case 20: Include(arguments); break;
-    case 7:
-      if (arguments.empty()) {
-        Contents::Select_Table(0);
-      } else {
-        int table = Numeric_Value(arguments);
-        if (table > 5) {
-          Messages::Warning(Message::M_4_3_B);
-          table = 0;
-        }
-        Contents::Select_Table(table);
-      }
+    case 45:  // cc
+      Variable::Set_Command_Character(arguments.empty() ? Default_Command_Character : arguments[0]);
       break;
-    case 10: Add_Contents_Line(file, arguments); break;
-    case 42:
+    case 46:  // ec
+      Variable::Set_Escape_Character(arguments.empty() ? Default_Escape_Character : arguments[0]);
+      break;
+    case 47:  // fc
+      Variable::Set_Variable_Character(arguments.empty() ? Default_Variable_Character
+                                                         : arguments[0]);
+      break;
+    case 36:  // nr
+      Set_Register(arguments);
+      break;
+    case 59:  // set, vs
+      Set_Variable(arguments);
+      break;
+    case 58:  // get, vg
+      Get_From_Keyboard(arguments);
+      break;
+    case 50:  // de
+      Define_Macro(source, arguments);
+      break;
+    case Macro_End_Code:  // inside a definition the end line never comes here
+      Messages::Error(Message::M_4_1_L);
+      break;
+    case Include_Code:
+      Include(arguments);
+      break;
+    case 7:  // contsel
+      Select_Contents_Table(arguments);
+      break;
+    case 10:  // cl
+      Add_Contents_Line(file, arguments);
+      break;
+    case 42:  // pc
       FOF::Break_Line(file);
-      Contents::Print(file, arguments.empty() ? 3 : Numeric_Value(arguments));
+      Contents::Print(file, arguments.empty() ? Default_Indent_Step : Numeric_Value(arguments));
       break;
-    case 21: Add_Index_Entry(file, arguments); break;
-    case 22:
-      if (!arguments.empty()) {
-        int length = Numeric_Value(arguments);
-        if (length > 0) State.Index_Length = length;
-      }
+    case 21:  // index
+      Add_Index_Entry(file, arguments);
       break;
-    case 12:
+    case 22:  // indexlength
+      Set_Index_Length(arguments);
+      break;
+    case 12:  // save
       FOF::Break_Line(file);
       Save_Stack::Save(file, State.Bold_Enabled, State.Underline_Enabled);
       break;
-    case 11:
+    case 11:  // restore
       FOF::Break_Line(file);
       Save_Stack::Restore(file, State.Bold_Enabled, State.Underline_Enabled);
       break;
-    case 26: {
-      if (arguments.empty()) {
-        Messages::Error(Message::M_4_1_J);
-        break;
-      }
-      std::string_view old_name, new_name;
-      Split_Argument(arguments, old_name, new_name);
-      if (!Rename_Command(old_name, new_name)) Messages::Error(Message::M_4_1_V);
+    case 26:  // lex
+      Rename(arguments);
       break;
-    }
     default:
       return false;
   }

@@ -104,6 +104,14 @@ bool At_End(Macro_Handle macro) {
   return macro->Cursor >= macro->Lines.size();
 }
 
+void Copy_Lines(Macro_Handle target, std::string_view name) {
+  auto entry = known.find(Make_Key(name));
+  if (entry == known.end()) return;
+  // A macro being defined is not known yet, so it is never its own source.
+  const Macro_Record& source = *entry->second;
+  for (size_t i = 0; i < source.Lines.size(); ++i) Write(target, source.Lines[i].View());
+}
+
 std::string_view Get_Line(Macro_Handle macro) {
   Check_Reading(macro);
   if (macro->Cursor >= macro->Lines.size()) return {};

@@ -36,6 +36,10 @@ Macro_Handle Open(std::string_view name, bool& found);
 bool At_End(Macro_Handle macro);
 // The next line as it was written (empty at the end).
 std::string_view Get_Line(Macro_Handle macro);
+// Appends every line of the newest macro of that name to a macro being
+// defined, without moving the copied macro's read position or changing its
+// mode (it may be running at that moment).
+void Copy_Lines(Macro_Handle target, std::string_view name);
 // Sets "0" to the name, "1".."8" to the words of the arguments, "9" to the
 // rest from the ninth word on, and the missing ones to a single blank.
 void Define_Parameters(std::string_view name, std::string_view arguments);

@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# The benchmark suite: builds qlm and qlmidx in Release, generates the inputs,
+# times qlm against groff, fmt and cat on the same prose and qlmidx against
+# sort on the same entry lines, and prints medians, throughputs, ratios and
+# peak memory. See bench/README.md.
+set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+usage: bench/run.sh [option]...
+  --runs N          timed runs of every program on every input (default 5)
+  --sizes "A B"     document sizes in MB (default "1 10 100")
+  --groff-sizes "A" sizes groff runs on (default "1 10"); a larger size is
+                    estimated by scaling the largest size groff ran on
+  --groff-all       run groff on every size (the 100 MB run is slow)
+  --no-groff        do not run groff at all
+  --entries "A B"   qlm.idx sizes in entries for qlmidx (default "100000 1000000")
+  --seed N          seed of the generated inputs (default 8)
+  --build-dir DIR   build folder (default build-bench in the repository)
+  --micro           also run the micro benchmarks
+  --profile         also profile qlm on the smallest document with callgrind
+  --keep            keep the generated inputs afterwards (they are removed
+                    by default, the largest ones take a few hundred MB)
+EOF
+}
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RUNS=5
+SIZES="1 10 100"
+GROFF_SIZES="1 10"
+GROFF_ALL=0
+NO_GROFF=0
+ENTRIES="100000 1000000"
+SEED=8
+BUILD="$ROOT/build-bench"
+MICRO=0
+PROFILE=0
+KEEP=0
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) RUNS=$2; shift 2 ;;
+    --sizes) SIZES=$2; shift 2 ;;
+    --groff-sizes) GROFF_SIZES=$2; shift 2 ;;
+    --groff-all) GROFF_ALL=1; shift ;;
+    --no-groff) NO_GROFF=1; shift ;;
+    --entries) ENTRIES=$2; shift 2 ;;
+    --seed) SEED=$2; shift 2 ;;
+    --build-dir) BUILD=$(realpath -m "$2"); shift 2 ;;
+    --micro) MICRO=1; shift ;;
+    --profile) PROFILE=1; shift ;;
+    --keep) KEEP=1; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+done
+
+WORK="$BUILD/bench-work"
+INPUTS="$WORK/inputs"
+RESULTS="$WORK/results.txt"
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+say() { printf '%s\n' "$*" >&2; }
+
+# --- tools -------------------------------------------------------------------
+
+apt_updated=0
+need_package() {  # command package
+  command -v "$1" >/dev/null 2>&1 && return 0
+  say "installing $2 (for $1)"
+  if [ "$apt_updated" = 0 ]; then apt-get update -qq >/dev/null; apt_updated=1; fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$2" >/dev/null
+}
+[ "$NO_GROFF" = 1 ] || need_package groff groff
+need_package fmt coreutils
+if [ "$PROFILE" = 1 ]; then need_package valgrind valgrind; fi
+
+# --- build -------------------------------------------------------------------
+
+say "building in $BUILD"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQLM_BENCH=ON -DQLM_TESTS=OFF >/dev/null
+targets="qlm qlmidx generate_document bench_measure"
+[ "$MICRO" = 1 ] && targets="$targets micro_benchmarks"
+# shellcheck disable=SC2086
+cmake --build "$BUILD" -j "$JOBS" --target $targets >/dev/null
+QLM="$BUILD/qlm"
+QLMIDX="$BUILD/qlmidx"
+MEASURE="$BUILD/bench_measure"
+GENERATE="$BUILD/generate_document"
+
+# --- inputs ------------------------------------------------------------------
+
+mkdir -p "$INPUTS"
+for mb in $SIZES; do
+  say "generating the ${mb} MB document"
+  rm -f "$INPUTS/doc$mb".* "$INPUTS/doc$mb"-*.qlm
+  "$GENERATE" doc "$mb" "$SEED" "$INPUTS/doc$mb" 2>/dev/null
+done
+for n in $ENTRIES; do
+  say "generating qlm.idx with $n entries"
+  rm -rf "$INPUTS/idx$n" && mkdir -p "$INPUTS/idx$n"
+  "$GENERATE" index "$n" "$SEED" "$INPUTS/idx$n"
+done
+
+bytes_of() { cat "$@" | wc -c; }
+qlm_bytes() { bytes_of "$INPUTS/doc$1.qlm" "$INPUTS/doc$1"-*.qlm; }
+
+# --- timing ------------------------------------------------------------------
+
+# time_runs NAME COMMAND...: RUNS runs, each in a fresh folder (the command's
+# standard output goes to the file "out" there, its standard input is empty;
+# when COPY_IDX names a file, it is copied there as qlm.idx first, untimed);
+# appends "wall rss_kb" of every run to $WORK/times/NAME.
+COPY_IDX=""
+time_runs() {
+  local name=$1; shift
+  local file="$WORK/times/$name"
+  mkdir -p "$WORK/times"
+  : >"$file"
+  for ((i = 1; i <= RUNS; i++)); do
+    local dir="$WORK/run"
+    rm -rf "$dir" && mkdir -p "$dir"
+    if [ -n "$COPY_IDX" ]; then cp "$COPY_IDX" "$dir/qlm.idx"; fi
+    if ! (cd "$dir" && "$MEASURE" "$dir/result" "$@" <"$WORK/stdin" >"$dir/out" 2>"$dir/err"); then
+      say "FAILED: $name: $*"; cat "$dir/err" >&2; cat "$dir/out" | tail -5 >&2
+      exit 1
+    fi
+    check_run "$name" "$dir"
+    awk '{ print $1, $4 }' "$dir/result" >>"$file"
+  done
+  rm -rf "$WORK/run"
+}
+
+# Every run must have done its work: qlm without a single error or warning.
+check_run() {
+  local name=$1 dir=$2
+  case "$name" in
+    qlm-*)
+      grep -q "No Errors, No Warnings" "$dir/out" || { say "qlm reported problems:"; grep -a -E "Error|Warning" "$dir/out" | head -5 >&2; exit 1; }
+      [ -s "$dir/doc.txt" ] || { say "qlm wrote no output"; exit 1; } ;;
+    qlmidx-*)
+      [ -s "$dir/qlmidx.qlm" ] || { say "qlmidx wrote no qlmidx.qlm"; cat "$dir/out" >&2; exit 1; } ;;
+    *)
+      [ -s "$dir/out" ] || { say "$name wrote nothing"; exit 1; } ;;
+  esac
+}
+
+median_wall() { awk '{ print $1 }' "$WORK/times/$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+max_rss() { awk '$2 > m { m = $2 } END { print m }' "$WORK/times/$1"; }
+
+: >"$WORK/stdin"
+for mb in $SIZES; do
+  say "timing the ${mb} MB document ($RUNS runs each)"
+  time_runs "qlm-$mb" "$QLM" "$INPUTS/doc$mb.qlm" doc.txt
+  if [ "$NO_GROFF" = 0 ] && { [ "$GROFF_ALL" = 1 ] || [[ " $GROFF_SIZES " == *" $mb "* ]]; }; then
+    time_runs "groff-$mb" groff -Tascii "$INPUTS/doc$mb.roff"
+  fi
+  time_runs "fmt-$mb" fmt -w 79 "$INPUTS/doc$mb.txt"
+  time_runs "cat-$mb" cat "$INPUTS/doc$mb.txt"
+done
+for n in $ENTRIES; do
+  say "timing qlmidx and sort on $n entries ($RUNS runs each)"
+  # qlmidx deletes qlm.idx: every run gets a fresh copy.
+  COPY_IDX="$INPUTS/idx$n/qlm.idx" time_runs "qlmidx-$n" "$QLMIDX"
+  time_runs "sort-$n" env LC_ALL=C sort "$INPUTS/idx$n/entries.txt"
+done
+
+# --- report ------------------------------------------------------------------
+
+{
+  echo "Benchmark suite: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')), median of $RUNS runs"
+  echo "peers: $(groff --version 2>/dev/null | head -1), $(fmt --version | head -1), $(sort --version | head -1)"
+  echo
+  printf '%-8s %-7s %10s %10s %10s %10s %s\n' size program "input MB" "median s" "MB/s" "peak MiB" ""
+  groff_ref=""
+  for mb in $SIZES; do
+    txt=$(bytes_of "$INPUTS/doc$mb.txt")
+    for prog in qlm groff fmt cat; do
+      [ -f "$WORK/times/$prog-$mb" ] || continue
+      case $prog in
+        qlm) in=$(qlm_bytes "$mb") ;;
+        groff) in=$(bytes_of "$INPUTS/doc$mb.roff") ;;
+        *) in=$txt ;;
+      esac
+      t=$(median_wall "$prog-$mb")
+      awk -v s="$mb MB" -v p="$prog" -v b="$in" -v t="$t" -v r="$(max_rss "$prog-$mb")" \
+        'BEGIN { printf "%-8s %-7s %10.2f %10.4f %10.1f %10.2f\n", s, p, b / 1e6, t, b / 1e6 / t, r / 1024 }'
+    done
+    if [ -f "$WORK/times/groff-$mb" ]; then groff_ref="$mb"; fi
+  done
+  echo
+  echo "Ratios on the same words (time of the peer / time of qlm: above 1 means qlm is faster);"
+  echo "groff for a size it did not run on is its largest run scaled by the prose size."
+  printf '%-8s %14s %14s %14s\n' size "groff/qlm" "fmt/qlm" "cat/qlm"
+  for mb in $SIZES; do
+    tq=$(median_wall "qlm-$mb")
+    if [ -f "$WORK/times/groff-$mb" ]; then
+      tg=$(median_wall "groff-$mb"); mark=""
+    elif [ -n "$groff_ref" ]; then
+      tg=$(awk -v t="$(median_wall "groff-$groff_ref")" -v a="$(bytes_of "$INPUTS/doc$mb.txt")" \
+        -v b="$(bytes_of "$INPUTS/doc$groff_ref.txt")" 'BEGIN { print t * a / b }'); mark=" (scaled)"
+    else
+      tg=""; mark=""
+    fi
+    awk -v s="$mb MB" -v q="$tq" -v g="$tg" -v m="$mark" -v f="$(median_wall "fmt-$mb")" -v c="$(median_wall "cat-$mb")" \
+      'BEGIN { gr = (g == "") ? "-" : sprintf("%.1f%s", g / q, m); printf "%-8s %14s %14.2f %14.3f\n", s, gr, f / q, c / q }'
+  done
+  echo
+  printf '%-10s %-7s %12s %10s %10s %14s\n' entries program "input MB" "median s" "peak MiB" "peak/qlm.idx"
+  for n in $ENTRIES; do
+    size=$(bytes_of "$INPUTS/idx$n/qlm.idx")
+    for prog in qlmidx sort; do
+      awk -v n="$n" -v p="$prog" -v b="$size" -v t="$(median_wall "$prog-$n")" -v r="$(max_rss "$prog-$n")" \
+        'BEGIN { printf "%-10s %-7s %12.2f %10.4f %10.2f %14.2f\n", n, p, b / 1e6, t, r / 1024, r * 1024 / b }'
+    done
+  done
+  echo
+  echo "Targets:"
+  small=$(echo "$SIZES" | awk '{ print $1 }')
+  large=$(echo "$SIZES" | awk '{ print $NF }')
+  tq_l=$(median_wall "qlm-$large"); tq_s=$(median_wall "qlm-$small")
+  verdict() { awk -v ok="$1" 'BEGIN { print (ok + 0) ? "met" : "NOT met" }'; }
+  if [ -n "$groff_ref" ]; then
+    tg_l=$(awk -v t="$(median_wall "groff-$groff_ref")" -v a="$(bytes_of "$INPUTS/doc$large.txt")" \
+      -v b="$(bytes_of "$INPUTS/doc$groff_ref.txt")" 'BEGIN { print t * a / b }')
+    [ -f "$WORK/times/groff-$large" ] && tg_l=$(median_wall "groff-$large")
+    r=$(awk -v g="$tg_l" -v q="$tq_l" 'BEGIN { printf "%.1f", g / q }')
+    echo "  qlm on $large MB at least 30 times groff's throughput: ${r}x, $(verdict "$(awk -v r="$r" 'BEGIN { print r >= 30 }')")"
+  fi
+  tf_l=$(median_wall "fmt-$large")
+  echo "  qlm on $large MB no slower than fmt -w 79: qlm $(printf '%.3f' "$tq_l") s, fmt $(printf '%.3f' "$tf_l") s, $(verdict "$(awk -v q="$tq_l" -v f="$tf_l" 'BEGIN { print q <= f }')")"
+  rs=$(max_rss "qlm-$small"); rl=$(max_rss "qlm-$large")
+  echo "  qlm peak RSS within 10% between $small MB and $large MB and below 8 MB: $rs KiB and $rl KiB, $(verdict "$(awk -v a="$rs" -v b="$rl" 'BEGIN { d = (b > a ? b - a : a - b) / a; print d <= 0.10 && a < 8192 && b < 8192 }')")"
+  echo "  $large MB takes at most 110 times the $small MB: $(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { printf "%.1f", a / b }') times, $(verdict "$(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { print a / b <= 110 }')")"
+  big=$(echo "$ENTRIES" | awk '{ print $NF }')
+  ti=$(median_wall "qlmidx-$big"); ts=$(median_wall "sort-$big")
+  echo "  qlmidx on $big entries no slower than LC_ALL=C sort: qlmidx $(printf '%.3f' "$ti") s, sort $(printf '%.3f' "$ts") s, $(verdict "$(awk -v i="$ti" -v s="$ts" 'BEGIN { print i <= s }')")"
+  ri=$(max_rss "qlmidx-$big"); si=$(bytes_of "$INPUTS/idx$big/qlm.idx")
+  echo "  qlmidx peak memory below three times qlm.idx: $(awk -v r="$ri" -v s="$si" 'BEGIN { printf "%.2f", r * 1024 / s }') times, $(verdict "$(awk -v r="$ri" -v s="$si" 'BEGIN { print r * 1024 < 3 * s }')")"
+} | tee "$RESULTS"
+
+# --- micro benchmarks ----------------------------------------------------------
+
+if [ "$MICRO" = 1 ]; then
+  echo
+  (cd "$WORK" && "$BUILD/micro_benchmarks" 2>&1) | tee -a "$RESULTS"
+fi
+
+# --- profile -------------------------------------------------------------------
+
+if [ "$PROFILE" = 1 ]; then
+  small=$(echo "$SIZES" | awk '{ print $1 }')
+  PROF_BUILD="$BUILD-profile"
+  say "building with debug information in $PROF_BUILD for the profile"
+  cmake -S "$ROOT" -B "$PROF_BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g -DQLM_TESTS=OFF >/dev/null
+  cmake --build "$PROF_BUILD" -j "$JOBS" --target qlm >/dev/null
+  rm -rf "$WORK/profile" && mkdir -p "$WORK/profile"
+  (cd "$WORK/profile" && valgrind --tool=callgrind --callgrind-out-file=callgrind.out \
+     "$PROF_BUILD/qlm" "$INPUTS/doc$small.qlm" doc.txt </dev/null >/dev/null 2>valgrind.log)
+  {
+    echo
+    echo "callgrind profile of qlm on the $small MB document (top functions, inclusive of nothing: self cost):"
+    callgrind_annotate --threshold=100 "$WORK/profile/callgrind.out" 2>/dev/null | sed -n '1,40p' | grep -v '^$' | head -40
+  } | tee -a "$RESULTS"
+fi
+
+if [ "$KEEP" = 0 ]; then rm -rf "$INPUTS"; fi
+say "results in $RESULTS"
