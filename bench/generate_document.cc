@@ -26,6 +26,7 @@
 //
 // Every source line stays below 400 characters and every macro line below
 // 100.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -366,7 +367,8 @@ void Write_Index(size_t entries, uint64_t seed, const std::string& dir) {
     if (random.One_In(3)) text.append(" ").append(Bench::Pick_Word(random));
     std::string page = std::to_string(random.Between(1, 30000));
     line.assign(Index_Entry_Width, ' ');
-    line.replace(0, std::min(text.size(), Index_Entry_Width - page.size() - 1), text);
+    size_t room = std::min(text.size(), Index_Entry_Width - page.size() - 1);
+    line.replace(0, room, text, 0, room);
     line.replace(Index_Entry_Width - page.size(), page.size(), page);
     idx << line << "\r\n";
     plain << line << '\n';

@@ -225,18 +225,18 @@ done
       -v b="$(bytes_of "$INPUTS/doc$groff_ref.txt")" 'BEGIN { print t * a / b }')
     [ -f "$WORK/times/groff-$large" ] && tg_l=$(median_wall "groff-$large")
     r=$(awk -v g="$tg_l" -v q="$tq_l" 'BEGIN { printf "%.1f", g / q }')
-    echo "  qlm on $large MB at least 30 times groff's throughput: ${r}x, $(verdict "$(awk -v r="$r" 'BEGIN { print r >= 30 }')")"
+    echo "  qlm on $large MB at least 30 times groff's throughput: ${r}x, $(verdict "$(awk -v r="$r" 'BEGIN { print (r >= 30) }')")"
   fi
   tf_l=$(median_wall "fmt-$large")
-  echo "  qlm on $large MB no slower than fmt -w 79: qlm $(printf '%.3f' "$tq_l") s, fmt $(printf '%.3f' "$tf_l") s, $(verdict "$(awk -v q="$tq_l" -v f="$tf_l" 'BEGIN { print q <= f }')")"
+  echo "  qlm on $large MB no slower than fmt -w 79: qlm $(printf '%.3f' "$tq_l") s, fmt $(printf '%.3f' "$tf_l") s, $(verdict "$(awk -v q="$tq_l" -v f="$tf_l" 'BEGIN { print (q <= f) }')")"
   rs=$(max_rss "qlm-$small"); rl=$(max_rss "qlm-$large")
-  echo "  qlm peak RSS within 10% between $small MB and $large MB and below 8 MB: $rs KiB and $rl KiB, $(verdict "$(awk -v a="$rs" -v b="$rl" 'BEGIN { d = (b > a ? b - a : a - b) / a; print d <= 0.10 && a < 8192 && b < 8192 }')")"
-  echo "  $large MB takes at most 110 times the $small MB: $(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { printf "%.1f", a / b }') times, $(verdict "$(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { print a / b <= 110 }')")"
+  echo "  qlm peak RSS within 10% between $small MB and $large MB and below 8 MB: $rs KiB and $rl KiB, $(verdict "$(awk -v a="$rs" -v b="$rl" 'BEGIN { d = (b > a ? b - a : a - b) / a; print (d <= 0.10 && a < 8192 && b < 8192) }')")"
+  echo "  $large MB takes at most 110 times the $small MB: $(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { printf "%.1f", a / b }') times, $(verdict "$(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { print (a / b <= 110) }')")"
   big=$(echo "$ENTRIES" | awk '{ print $NF }')
   ti=$(median_wall "qlmidx-$big"); ts=$(median_wall "sort-$big")
-  echo "  qlmidx on $big entries no slower than LC_ALL=C sort: qlmidx $(printf '%.3f' "$ti") s, sort $(printf '%.3f' "$ts") s, $(verdict "$(awk -v i="$ti" -v s="$ts" 'BEGIN { print i <= s }')")"
+  echo "  qlmidx on $big entries no slower than LC_ALL=C sort: qlmidx $(printf '%.3f' "$ti") s, sort $(printf '%.3f' "$ts") s, $(verdict "$(awk -v i="$ti" -v s="$ts" 'BEGIN { print (i <= s) }')")"
   ri=$(max_rss "qlmidx-$big"); si=$(bytes_of "$INPUTS/idx$big/qlm.idx")
-  echo "  qlmidx peak memory below three times qlm.idx: $(awk -v r="$ri" -v s="$si" 'BEGIN { printf "%.2f", r * 1024 / s }') times, $(verdict "$(awk -v r="$ri" -v s="$si" 'BEGIN { print r * 1024 < 3 * s }')")"
+  echo "  qlmidx peak memory below three times qlm.idx: $(awk -v r="$ri" -v s="$si" 'BEGIN { printf "%.2f", r * 1024 / s }') times, $(verdict "$(awk -v r="$ri" -v s="$si" 'BEGIN { print (r * 1024 < 3 * s) }')")"
 } | tee "$RESULTS"
 
 # --- micro benchmarks ----------------------------------------------------------
@@ -257,10 +257,20 @@ if [ "$PROFILE" = 1 ]; then
   rm -rf "$WORK/profile" && mkdir -p "$WORK/profile"
   (cd "$WORK/profile" && valgrind --tool=callgrind --callgrind-out-file=callgrind.out \
      "$PROF_BUILD/qlm" "$INPUTS/doc$small.qlm" doc.txt </dev/null >/dev/null 2>valgrind.log)
+  # The 15 functions of the highest cost, their own instructions and then
+  # with their callees; long names are cut.
+  top15() {
+    callgrind_annotate --threshold=100 "$@" "$WORK/profile/callgrind.out" 2>/dev/null |
+      awk '/PROGRAM TOTALS/ { print; next } /file:function/ { on = 1; getline; next } on && NF && n < 15 { print; ++n }' |
+      sed -E 's/ \[[^]]*\]$//; s/std::basic_string_view<char, std::char_traits<char> >/string_view/g' | cut -c1-150
+  }
   {
     echo
-    echo "callgrind profile of qlm on the $small MB document (top functions, inclusive of nothing: self cost):"
-    callgrind_annotate --threshold=100 "$WORK/profile/callgrind.out" 2>/dev/null | sed -n '1,40p' | grep -v '^$' | head -40
+    echo "callgrind profile of qlm on the $small MB document (instructions executed):"
+    echo "self cost, top 15:"
+    top15 --inclusive=no
+    echo "inclusive cost, top 15:"
+    top15 --inclusive=yes
   } | tee -a "$RESULTS"
 fi
 

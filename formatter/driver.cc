@@ -175,6 +175,7 @@ void Start_Up() {
   Contents::Initialize();
   Index::Initialize();
   Command::Initialize();
+  Word_Processor::Reset();
 }
 
 void Main_Run() {

@@ -15,8 +15,6 @@ using Constants::Message;
 
 namespace {
 
-constexpr size_t Line_Length = 400;
-
 FOF::Formatted_File output = nullptr;
 bool output_open = false;
 bool previous_line_blank = true;
@@ -91,8 +89,8 @@ class Expansion {
   size_t name_length_ = 0;
 };
 
-// Expands tabs, escapes and variable references in place. Trailing blank-like
-// characters are removed; an overflow leaves the line as it was.
+}  // namespace
+
 void Expand_Line(char* line, size_t& last) {
   const char variable_character = Variable::Variable_Character();
   const char escape_character = Variable::Escape_Character();
@@ -165,6 +163,8 @@ void Expand_Line(char* line, size_t& last) {
     Messages::Error(Message::M_4_1_C);
   }
 }
+
+namespace {
 
 // Bold, centre and underline end after their count of lines.
 void Step_Counters() {
@@ -311,6 +311,15 @@ bool Process_File(std::string_view name) {
 void Close_Output_File() {
   output_open = false;
   FOF::Close(output);
+}
+
+void Reset() {
+  delete output;  // closes its file, if still open
+  output = nullptr;
+  output_open = false;
+  previous_line_blank = true;
+  active_files = 0;
+  macro_calls_in_a_row = 0;
 }
 
 }  // namespace Word_Processor

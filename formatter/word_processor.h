@@ -3,6 +3,7 @@
 // commands, and feeds text lines to the engine.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace Word_Processor {
@@ -19,5 +20,16 @@ bool Open_Output_File(std::string_view name, int column_offset, bool no_bold,
 // its processing fails. Re-entered by the include command.
 bool Process_File(std::string_view name);
 void Close_Output_File();
+
+// Expands tabs, escapes and variable references in the first Last characters
+// of Line (a buffer of Line_Length characters) in place and drops trailing
+// blank-like characters; an overflow ("4.1.C") leaves the line as it was.
+constexpr size_t Line_Length = 400;
+void Expand_Line(char* line, size_t& last);
+
+// Back to the start-up state: the output document (its engine released), the
+// blank-line memory and the nesting counts. Run at start-up, so that the
+// formatter can also run more than once in one process (the fuzz target).
+void Reset();
 
 }  // namespace Word_Processor

@@ -98,6 +98,72 @@ bool Same(const std::string& what, const std::string& expected, const std::strin
   return false;
 }
 
+struct Run_Result {
+  std::string output;
+  int status = 0;
+  bool timed_out = false;
+};
+
+// Runs one program in the work directory; standard output is collected
+// through a pipe, so that a file-size limit of the program does not cut it.
+Run_Result Run_Program(const std::string& program, std::vector<std::string> arguments,
+                       const fs::path& work, const fs::path* input_path,
+                       const std::string* size_limit, int seconds) {
+  Run_Result result;
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) {
+    std::perror("pipe");
+    std::exit(2);
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(work.c_str()) != 0) _exit(126);
+    int in = input_path != nullptr ? open(input_path->c_str(), O_RDONLY)
+                                   : open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out_pipe[1], 1);
+    close(in);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    if (size_limit != nullptr) {
+      // Writes past the limit fail, as on a full disk.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = std::strtoull(size_limit->c_str(), nullptr, 10);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(program.c_str()));
+    for (std::string& argument : arguments) args.push_back(argument.data());
+    args.push_back(nullptr);
+    execv(program.c_str(), args.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  char chunk[65536];
+  bool exited = false;
+  for (;;) {
+    ssize_t n;
+    while ((n = read(out_pipe[0], chunk, sizeof chunk)) > 0) result.output.append(chunk, n);
+    if (exited) break;  // drained once more after the end
+    if (waitpid(child, &result.status, WNOHANG) == child) {
+      exited = true;
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &result.status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(out_pipe[0]);
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,19 +175,18 @@ int main(int argc, char** argv) {
   std::string qlm = fs::absolute(argv[2]).string();
   std::string qlmidx = fs::absolute(argv[3]).string();
 
-  std::vector<std::string> command = Lines(Read_File(case_dir / "cmd"));
-  if (command.empty()) {
-    std::cerr << "empty cmd file\n";
-    return 2;
+  // The command lines: "cmd", then "cmd.2", "cmd.3", ... run one after the
+  // other in the same directory (a document, its index, the index formatted).
+  std::vector<std::vector<std::string>> commands;
+  commands.push_back(Lines(Read_File(case_dir / "cmd")));
+  for (int n = 2; fs::exists(case_dir / ("cmd." + std::to_string(n))); ++n) {
+    commands.push_back(Lines(Read_File(case_dir / ("cmd." + std::to_string(n)))));
   }
-  std::string program;
-  if (command[0] == "qlm") {
-    program = qlm;
-  } else if (command[0] == "qlmidx") {
-    program = qlmidx;
-  } else {
-    std::cerr << "unknown program " << command[0] << "\n";
-    return 2;
+  for (const auto& command : commands) {
+    if (command.empty() || (command[0] != "qlm" && command[0] != "qlmidx")) {
+      std::cerr << "a cmd file must name qlm or qlmidx first\n";
+      return 2;
+    }
   }
 
   char dir_template[] = "/tmp/qlm-case-XXXXXX";
@@ -140,83 +205,31 @@ int main(int argc, char** argv) {
   int seconds = 30;
   std::string limit;
   if (Case_Bytes(case_dir, "timeout", limit)) seconds = std::atoi(limit.c_str());
-
-  // A file-size limit (in bytes) makes writes past it fail, as on a full disk.
   std::string size_limit;
   bool limit_size = Case_Bytes(case_dir, "file_size_limit", size_limit);
-
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) {
-    std::perror("pipe");
-    return 2;
-  }
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(work.c_str()) != 0) _exit(126);
-    int in = has_input ? open(input_path.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out_pipe[1], 1);
-    close(in);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    if (limit_size) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = std::strtoull(size_limit.c_str(), nullptr, 10);
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> args;
-    args.push_back(const_cast<char*>(program.c_str()));
-    for (size_t i = 1; i < command.size(); ++i) args.push_back(command[i].data());
-    args.push_back(nullptr);
-    execv(program.c_str(), args.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
-
-  // Standard output is collected through a pipe, so that a file-size limit
-  // of the program does not cut it.
-  std::string output;
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  bool timed_out = false;
-  bool exited = false;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n;
-    while ((n = read(out_pipe[0], chunk, sizeof chunk)) > 0) output.append(chunk, n);
-    if (n == 0 && exited) break;
-    if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
-    if (exited && n == 0) break;
-    if (!exited && std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      timed_out = true;
-      break;
-    }
-    if (exited) {
-      // Drain what is left after the program ended.
-      while ((n = read(out_pipe[0], chunk, sizeof chunk)) > 0) output.append(chunk, n);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  close(out_pipe[0]);
+  std::string expected_status = "0";
+  Case_Bytes(case_dir, "status", expected_status);
+  int want = std::atoi(expected_status.c_str());
 
   bool ok = true;
-  if (timed_out) {
-    std::cerr << "FAIL: the program ran longer than " << seconds << " seconds\n";
-    ok = false;
-  } else if (!WIFEXITED(status)) {
-    std::cerr << "FAIL: the program ended by signal " << WTERMSIG(status) << "\n";
-    ok = false;
-  } else {
-    std::string expected_status = "0";
-    Case_Bytes(case_dir, "status", expected_status);
-    int want = std::atoi(expected_status.c_str());
-    if (WEXITSTATUS(status) != want) {
-      std::cerr << "FAIL: exit status " << WEXITSTATUS(status) << ", expected " << want << "\n";
+  std::string output;
+  for (size_t i = 0; i < commands.size() && ok; ++i) {
+    const auto& command = commands[i];
+    const std::string& program = command[0] == "qlm" ? qlm : qlmidx;
+    std::vector<std::string> arguments(command.begin() + 1, command.end());
+    Run_Result run = Run_Program(program, arguments, work,
+                                 has_input && i == 0 ? &input_path : nullptr,
+                                 limit_size ? &size_limit : nullptr, seconds);
+    output += run.output;
+    if (run.timed_out) {
+      std::cerr << "FAIL: the program ran longer than " << seconds << " seconds\n";
+      ok = false;
+    } else if (!WIFEXITED(run.status)) {
+      std::cerr << "FAIL: the program ended by signal " << WTERMSIG(run.status) << "\n";
+      ok = false;
+    } else if (WEXITSTATUS(run.status) != want) {
+      std::cerr << "FAIL: exit status " << WEXITSTATUS(run.status) << ", expected " << want
+                << "\n";
       ok = false;
     }
   }
