@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "common/constants.h"
+#include "common/name_key.h"
 #include "common/messages.h"
 #include "engine/var_strings.h"
 #include "variables/variable.h"
 
 namespace Macro {
 
-using Key = std::array<char, Macro_Name_Length>;
+using Key = Name_Key<Macro_Name_Length>;
 
 enum class Macro_Mode { Adding, Reading, Closed };
 
@@ -26,25 +27,13 @@ struct Macro_Record {
 
 namespace {
 
-struct Key_Hash {
-  size_t operator()(const Key& key) const noexcept {
-    return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
-  }
-};
-
-Key Make_Key(std::string_view name) {
-  Key key;
-  key.fill(' ');
-  if (name.size() > key.size()) name = name.substr(0, key.size());
-  name.copy(key.data(), name.size());
-  return key;
-}
+Key Make_Key(std::string_view name) { return Make_Name_Key<Macro_Name_Length>(name); }
 
 // Every record made lives until the end of the run: a hidden older
 // definition may still be being read when a newer one is closed.
 std::deque<Macro_Record> records;
 // The newest known macro of each key; a later definition replaces the entry.
-std::unordered_map<Key, Macro_Record*, Key_Hash> known;
+std::unordered_map<Key, Macro_Record*, Name_Key_Hash> known;
 
 bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 

@@ -7,27 +7,16 @@
 
 #include "common/checked.h"
 #include "common/constants.h"
+#include "common/name_key.h"
 #include "common/messages.h"
 
 namespace Variable {
 
 namespace {
 
-using Key = std::array<char, Variable_Name_Length>;
+using Key = Name_Key<Variable_Name_Length>;
 
-struct Key_Hash {
-  size_t operator()(const Key& key) const noexcept {
-    return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
-  }
-};
-
-Key Make_Key(std::string_view name) {
-  Key key;
-  key.fill(' ');
-  if (name.size() > key.size()) name = name.substr(0, key.size());
-  name.copy(key.data(), name.size());
-  return key;
-}
+Key Make_Key(std::string_view name) { return Make_Name_Key<Variable_Name_Length>(name); }
 
 constexpr int Register_Count = 26;
 
@@ -43,7 +32,7 @@ std::array<int16_t, Register_Count> registers{};
 // Keys are unique (a second Set_Var updates the pair in place), so a lookup
 // by key finds what a newest-first search would. Nodes never move, so the
 // views handed out by Get_Var stay valid.
-std::unordered_map<Key, Var_Strings::Var_String, Key_Hash> variables;
+std::unordered_map<Key, Var_Strings::Var_String, Name_Key_Hash> variables;
 
 int Register_Index(char letter) {
   if (letter < 'a' || letter > 'z') throw range_error();
