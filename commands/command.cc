@@ -1,9 +1,11 @@
 #include "commands/command.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "commands/actions.h"
 #include "common/messages.h"
+#include "common/name_key.h"
 
 namespace Command {
 
@@ -14,8 +16,6 @@ Package_State State;
 namespace {
 bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 }  // namespace
-
-void Initialize() { State = Package_State(); }
 
 void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
   size_t end = 0;
@@ -35,23 +35,40 @@ void Split_Argument(std::string_view arguments, std::string_view& word, std::str
 
 namespace {
 
-// The 12-character key of a name: padded with blanks or cut.
-void Make_Key(std::string_view name, char (&key)[Constants::Command_Name_Length]) {
-  std::memset(key, ' ', sizeof key);
-  size_t n = name.size() < sizeof key ? name.size() : sizeof key;
-  std::memcpy(key, name.data(), n);
+using Command_Key = Name_Key<Constants::Command_Name_Length>;
+
+// The first table entry of every name, so that a command line does not walk
+// the whole table. Built from the table at start-up and again after every
+// rename (the table changes nowhere else).
+std::unordered_map<Command_Key, int, Name_Key_Hash> first_entry_of;
+bool index_built = false;
+
+Command_Key Entry_Key(const Constants::Command_Entry& entry) {
+  Command_Key key;
+  std::memcpy(key.data(), entry.Name, key.size());
+  return key;
+}
+
+void Build_Index() {
+  first_entry_of.clear();
+  for (int i = Constants::Command_Table_Size - 1; i >= 0; --i) {
+    first_entry_of[Entry_Key(Constants::Command_Table[i])] = i;
+  }
+  index_built = true;
 }
 
 Constants::Command_Entry* Find_Entry(std::string_view name) {
-  char key[Constants::Command_Name_Length];
-  Make_Key(name, key);
-  for (auto& entry : Constants::Command_Table) {
-    if (std::memcmp(entry.Name, key, sizeof key) == 0) return &entry;
-  }
-  return nullptr;
+  if (!index_built) Build_Index();
+  auto found = first_entry_of.find(Make_Name_Key<Constants::Command_Name_Length>(name));
+  return found == first_entry_of.end() ? nullptr : &Constants::Command_Table[found->second];
 }
 
 }  // namespace
+
+void Initialize() {
+  State = Package_State();
+  Build_Index();
+}
 
 Command_Code Identify(std::string_view word) {
   try {
@@ -66,7 +83,9 @@ Command_Code Identify(std::string_view word) {
 bool Rename_Command(std::string_view old_name, std::string_view new_name) {
   Constants::Command_Entry* entry = Find_Entry(old_name);
   if (entry == nullptr) return false;
-  Make_Key(new_name, entry->Name);
+  Command_Key key = Make_Name_Key<Constants::Command_Name_Length>(new_name);
+  std::memcpy(entry->Name, key.data(), key.size());
+  Build_Index();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "common/source_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,31 @@ constexpr char Form_Feed = 12;
 constexpr char End_Of_File_Character = 26;
 
 bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
+
+bool Ends_Plain_Text(char c) {
+  return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
+}
+
+// The first byte among [begin, begin + size) that ends the run of plain
+// text: a line end, a form feed, or a dropped CR or 26. Eight bytes at a
+// time: a byte below 27 sets its high bit in (x - 0x1b..1b) & ~x; only such
+// groups (a tab among them) are looked at byte by byte.
+size_t Plain_Run(const char* begin, size_t size) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, begin + i, 8);
+    if (((x - Ones * 27) & ~x & (Ones * 0x80)) == 0) continue;
+    for (size_t k = i; k < i + 8; ++k) {
+      if (Ends_Plain_Text(begin[k])) return k;
+    }
+  }
+  for (; i < size; ++i) {
+    if (Ends_Plain_Text(begin[i])) return i;
+  }
+  return size;
+}
 }  // namespace
 
 Handle::~Handle() {
@@ -54,24 +80,15 @@ size_t Handle::Get_Line(char* item, size_t capacity) {
   if (file_ == nullptr) throw read_error();
   size_t last = 0;
   while (Fill()) {
-    // Copy the run of ordinary bytes up to the next special one in one go.
     const char* start = buffer_ + position_;
     size_t available = filled_ - position_;
-    size_t run = 0;
-    while (run < available) {
-      char c = start[run];
-      if (c == '\n' || c == Form_Feed || Is_Dropped(c)) break;
-      ++run;
-    }
     size_t room = capacity - last;
-    if (run >= room) {
-      std::memcpy(item + last, start, room);
-      position_ += room;
-      return capacity;  // Item is full: the rest waits for the next call
-    }
+    size_t scan = available < room ? available : room;
+    size_t run = Plain_Run(start, scan);
     std::memcpy(item + last, start, run);
     last += run;
     position_ += run;
+    if (run == room) return capacity;  // Item is full: the rest waits for the next call
     if (position_ == filled_) continue;
     char c = buffer_[position_++];
     if (c == '\n' || c == Form_Feed) return last;

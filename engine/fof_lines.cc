@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +25,27 @@ constexpr char Underline_Mark = '_';
 char spread_buffer[Line_Buffer_Size];
 
 bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The end of the word that starts at I: the first byte at most blank, or the
+// end of the text. Eight bytes at a time: a byte below 33 sets its high bit
+// in (x - 0x21..21) & ~x; the lowest such byte is exact (borrows only run
+// upwards from it).
+static_assert(std::endian::native == std::endian::little, "Word_End reads bytes as words");
+
+size_t Word_End(std::string_view text, size_t i) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  const char* data = text.data();
+  const size_t size = text.size();
+  while (i + 8 <= size) {
+    uint64_t x;
+    std::memcpy(&x, data + i, 8);
+    uint64_t found = (x - Ones * 33) & ~x & (Ones * 0x80);
+    if (found != 0) return i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
+    i += 8;
+  }
+  while (i < size && !At_Most_Blank(data[i])) ++i;
+  return i;
+}
 
 bool Is_Punctuation(char c) { return c == '!' || c == ',' || c == '.' || c == ';' || c == '?'; }
 
@@ -60,69 +83,89 @@ void Store_Byte(Engine& e, char c) {
   ++e.Next_Position;
 }
 
-// Filled words get their underline marks before the bold repetition (nofill
-// lines the other way round). The gap blanks are never overstruck. Overstrike
-// bytes go in one by one, so those that fit stay when the buffer runs out.
-void Put_What(Engine& e, std::string_view word, int gap) {
-  Reporting_Failures(Message::M_4_2_R, [&] {
-    const int length = gap + static_cast<int>(word.size());
-    if (e.Next_Position - 1 + static_cast<long>(length) > Buffer_Size) throw range_error();
-    char* target = e.Line_Buffer + e.Next_Position - 1;
-    std::memset(target, ' ', static_cast<size_t>(gap));
-    std::memcpy(target + gap, word.data(), word.size());
-    e.Next_Position += length;
-    e.Column += length;
-    e.Last_Char = word.back();
-    if (e.Flags[Underline]) {
-      for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
-      for (char c : word) Store_Byte(e, Underline_Byte(e, c));
-    }
-    if (e.Flags[Bold]) {
-      for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
-      for (char c : word) Store_Byte(e, c);
-    }
-  });
+// Underline marks first, then the bold repetition: the order of filled words
+// (nofill lines have it the other way round). The gap blanks are never
+// overstruck. The bytes go in one by one, so those that fit stay when the
+// buffer runs out.
+void Overstrike_Word(Engine& e, std::string_view word) {
+  if (e.Flags[Underline]) {
+    for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
+    for (char c : word) Store_Byte(e, Underline_Byte(e, c));
+  }
+  if (e.Flags[Bold]) {
+    for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
+    for (char c : word) Store_Byte(e, c);
+  }
 }
 
-// One pass: every gap after the first word gets one blank more, leftmost
-// first, until the extra blanks run out. A two-blank gap after a sentence
-// counts as one gap, and the indentation is never widened.
-void Spread_Spaces(Engine& e, int& extra) {
-  const char* line = e.Line_Buffer;
-  const int used = e.Next_Position - 1;
-  int length = 0;
-  auto copy = [&](char c) {
-    if (length == Buffer_Size) throw range_error();
-    spread_buffer[length++] = c;
-  };
-  int i = 0;
-  while (i < used) {
-    char c = line[i++];
-    copy(c);
-    if (!At_Most_Blank(c)) break;
+// Places a word after its gap (0, 1 or 2 blanks). Called for every word of
+// the document: kept free of calls on the plain path.
+inline void Put_What(Engine& e, std::string_view word, int gap) {
+  try {
+    const long length = gap + static_cast<long>(word.size());
+    if (e.Next_Position - 1 + length > Buffer_Size) throw range_error();
+    char* target = e.Line_Buffer + e.Next_Position - 1;
+    if (gap > 0) target[0] = ' ';
+    if (gap > 1) target[1] = ' ';
+    std::memcpy(target + gap, word.data(), word.size());
+    e.Next_Position += static_cast<int>(length);
+    e.Column += static_cast<int>(length);
+    e.Last_Char = word.back();
+    if (e.Flags[Underline] || e.Flags[Bold]) Overstrike_Word(e, word);
+  } catch (...) {
+    Messages::Error(Message::M_4_2_R);
   }
-  bool widened = false;
-  while (i < used) {
-    char c = line[i++];
-    copy(c);
-    if (c != ' ') continue;
-    copy(' ');
-    widened = true;
-    if (--extra == 0) {
-      while (i < used) copy(line[i++]);
-      break;
-    }
-    while (i < used && line[i] == ' ') copy(line[i++]);
+}
+
+// Widens the gaps after the first word as repeated left-to-right passes do:
+// each pass gives every gap one blank more, leftmost first, until the extra
+// blanks run out, so gap i (from 0) ends with Extra / Gaps more blanks, plus
+// one when i < Extra mod Gaps. A gap is a run of blanks; the two-blank gap
+// after a sentence counts as one, and the indentation is never widened. The
+// passes that would make the line longer than the buffer are not made: the
+// earlier ones stay and the failure is raised.
+void Spread_Spaces(Engine& e, int extra) {
+  char* line = e.Line_Buffer;
+  const char* end = line + (e.Next_Position - 1);
+  const char* first_word = line;
+  while (first_word < end && At_Most_Blank(*first_word)) ++first_word;
+  // The first blank of every gap.
+  static const char* gap_starts[Line_Buffer_Size];
+  int gaps = 0;
+  for (const char* p = first_word; p < end;) {
+    p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    gap_starts[gaps++] = p;
+    while (p < end && *p == ' ') ++p;
   }
-  if (!widened) extra = 0;
-  std::memcpy(e.Line_Buffer, spread_buffer, static_cast<size_t>(length));
-  e.Next_Position = length + 1;
+  if (gaps == 0) return;
+  const int used = static_cast<int>(end - line);
+  const bool fits = used + extra <= Buffer_Size;
+  const int per_gap = fits ? extra / gaps : (Buffer_Size - used) / gaps;
+  const int widened_once_more = fits ? extra % gaps : 0;
+  const char* copied = line;
+  char* out = spread_buffer;
+  for (int gap = 0; gap < gaps; ++gap) {
+    size_t segment = static_cast<size_t>(gap_starts[gap] - copied);
+    std::memcpy(out, copied, segment);
+    out += segment;
+    copied = gap_starts[gap];
+    int blanks = per_gap + (gap < widened_once_more ? 1 : 0);
+    std::memset(out, ' ', static_cast<size_t>(blanks));
+    out += blanks;
+  }
+  std::memcpy(out, copied, static_cast<size_t>(end - copied));
+  out += end - copied;
+  const size_t length = static_cast<size_t>(out - spread_buffer);
+  std::memcpy(line, spread_buffer, length);
+  e.Next_Position = static_cast<int>(length) + 1;
+  if (!fits) throw range_error();
 }
 
 // Column is not changed: the line is written right afterwards.
 void Justify_Line(Engine& e) {
   int extra = Right_Limit(e) - e.Column;
-  while (extra > 0) Spread_Spaces(e, extra);
+  if (extra > 0) Spread_Spaces(e, extra);
 }
 
 // Only the period gets two blanks after it; "!" and "?" get one.
@@ -134,8 +177,8 @@ int Gap_Before_Word(const Engine& e) {
 // A word too long for an empty line is placed anyway and runs past the right
 // limit; the next word then starts a new line.
 void Put_Word(Engine& e, std::string_view word) {
-  Reporting_Failures(Message::M_4_2_S, [&] {
-    Start_First_Page(e);
+  try {
+    if (e.First_Page_Pending) Start_First_Page(e);
     const int gap = Gap_Before_Word(e);
     if (e.Column + gap + static_cast<long>(word.size()) <= Right_Limit(e)) {
       if (e.Line_Empty) Start_Line(e);
@@ -146,7 +189,56 @@ void Put_Word(Engine& e, std::string_view word) {
     Break_Line(&e);
     Start_Line(e);
     Put_What(e, word, 0);
-  });
+  } catch (...) {
+    Messages::Error(Message::M_4_2_S);
+  }
+}
+
+// Cuts a text line into words and fills them in. The words that simply fit
+// on the line being built (no overstrike, no break) are placed here with the
+// line's state held in locals; every other word takes the road through
+// Put_Word, which places it the same way when it fits.
+void Put_Filled_Text(Engine& e, std::string_view text) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+  auto next_word = [&](std::string_view& word) {
+    while (i < size && At_Most_Blank(data[i])) ++i;
+    size_t start = i;
+    i = Word_End(text, i);
+    word = std::string_view(data + start, i - start);
+    return i > start;
+  };
+  std::string_view word;
+  bool have_word = next_word(word);
+  while (have_word) {
+    if (!e.Line_Empty && !e.Flags[Underline] && !e.Flags[Bold]) {
+      const long limit = Right_Limit(e);
+      long column = e.Column;
+      long next = e.Next_Position;
+      char last = e.Last_Char;
+      for (;;) {
+        const long gap = last == ' ' ? 0 : (last == '.' ? 2 : 1);
+        const long length = static_cast<long>(word.size());
+        if (column + gap + length > limit || next - 1 + gap + length > Buffer_Size) break;
+        char* target = e.Line_Buffer + next - 1;
+        if (gap > 0) target[0] = ' ';
+        if (gap > 1) target[1] = ' ';
+        std::memcpy(target + gap, word.data(), word.size());
+        next += gap + length;
+        column += gap + length;
+        last = word.back();
+        have_word = next_word(word);
+        if (!have_word) break;
+      }
+      e.Column = static_cast<int>(column);
+      e.Next_Position = static_cast<int>(next);
+      e.Last_Char = last;
+      if (!have_word) break;
+    }
+    Put_Word(e, word);
+    have_word = next_word(word);
+  }
 }
 
 void Put_Underline_Bytes(Engine& e, std::string_view text) {
@@ -200,13 +292,7 @@ void Put_Line(Formatted_File file, std::string_view text) {
       Put_Nofill_Line(e, text);
       return;
     }
-    size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && At_Most_Blank(text[i])) ++i;
-      size_t start = i;
-      while (i < text.size() && !At_Most_Blank(text[i])) ++i;
-      if (i > start) Put_Word(e, text.substr(start, i - start));
-    }
+    Put_Filled_Text(e, text);
   });
 }
 

@@ -95,12 +95,9 @@ void Expand_Line(char* line, size_t& last) {
   const char variable_character = Variable::Variable_Character();
   const char escape_character = Variable::Escape_Character();
   // Most lines hold nothing to expand: only the trailing blanks go.
-  bool plain = true;
-  for (size_t i = 0; i < last && plain; ++i) {
-    char c = line[i];
-    plain = c != '\t' && c != variable_character && c != escape_character;
-  }
-  if (plain) {
+  if (std::memchr(line, '\t', last) == nullptr &&
+      std::memchr(line, variable_character, last) == nullptr &&
+      std::memchr(line, escape_character, last) == nullptr) {
     while (last > 0 && Is_Blank_Like(line[last - 1])) --last;
     return;
   }
