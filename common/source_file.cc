@@ -1,6 +1,7 @@
 #include "common/source_file.h"
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -10,29 +11,28 @@ namespace {
 constexpr char Form_Feed = 12;
 constexpr char End_Of_File_Character = 26;
 
-bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
+static_assert(std::endian::native == std::endian::little, "Plain_Run reads bytes as words");
 
-bool Ends_Plain_Text(char c) {
-  return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
-}
+bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
 
 // The first byte among [begin, begin + size) that ends the run of plain
 // text: a line end, a form feed, or a dropped CR or 26. Eight bytes at a
-// time: a byte below 27 sets its high bit in (x - 0x1b..1b) & ~x; only such
-// groups (a tab among them) are looked at byte by byte.
+// time (the buffer has room behind the data for the last read): a byte equal
+// to C is a zero byte of x ^ C..C, and ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f)
+// marks exactly the zero bytes of y.
 size_t Plain_Run(const char* begin, size_t size) {
   constexpr uint64_t Ones = 0x0101010101010101ULL;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
+  constexpr uint64_t Low_Bits = Ones * 0x7F;
+  auto zero_bytes = [](uint64_t y) { return ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits); };
+  for (size_t i = 0; i < size; i += 8) {
     uint64_t x;
     std::memcpy(&x, begin + i, 8);
-    if (((x - Ones * 27) & ~x & (Ones * 0x80)) == 0) continue;
-    for (size_t k = i; k < i + 8; ++k) {
-      if (Ends_Plain_Text(begin[k])) return k;
+    uint64_t found = zero_bytes(x ^ (Ones * '\n')) | zero_bytes(x ^ (Ones * Form_Feed)) |
+                     zero_bytes(x ^ (Ones * '\r')) | zero_bytes(x ^ (Ones * End_Of_File_Character));
+    if (found != 0) {
+      size_t at = i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
+      return at < size ? at : size;
     }
-  }
-  for (; i < size; ++i) {
-    if (Ends_Plain_Text(begin[i])) return i;
   }
   return size;
 }
@@ -48,7 +48,7 @@ void Handle::Open(std::string_view name) {
   std::string path(name);
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw cannot_open_input_file();
-  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size];
+  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack]();
   file_ = file;
   position_ = filled_ = 0;
   at_end_ = false;

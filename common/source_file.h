@@ -37,6 +37,8 @@ class Handle {
 
  private:
   static constexpr size_t Buffer_Size = 1 << 16;
+  // Bytes behind the buffer that the line scan may read (eight at a time).
+  static constexpr size_t Read_Slack = 8;
 
   // Makes at least one byte available; false at the end of the file.
   bool Fill();

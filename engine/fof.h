@@ -59,6 +59,9 @@ constexpr int Max_Title_Lines = 8;
 constexpr int Max_Line_Count = 200;
 constexpr int Max_Page_Number = 32000;
 constexpr size_t Line_Buffer_Size = 1000;
+// Room behind the line buffer, so that a short word can be moved in as one
+// 16-byte block; the bytes there have no meaning.
+constexpr size_t Line_Buffer_Slack = 16;
 constexpr size_t Max_Page_Number_Image = 80;
 constexpr size_t Max_Pnum_String = 20;
 
@@ -86,7 +89,7 @@ struct Engine {
   Bounded<0, Max_Page_Number> Page_Number = 0;
   Bounded<0, Max_Line_Count> Line_Count = 1;
   Title_Table Even_Header, Odd_Header, Even_Footer, Odd_Footer;
-  char Line_Buffer[Line_Buffer_Size] = {};
+  char Line_Buffer[Line_Buffer_Size + Line_Buffer_Slack] = {};
   int Next_Position = 1;  // 1-based index of the next free byte
   int Column = 0;         // printed columns of the line built so far
   char Last_Char = ' ';

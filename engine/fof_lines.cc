@@ -20,32 +20,7 @@ constexpr int Buffer_Size = static_cast<int>(Line_Buffer_Size);
 constexpr char Backspace = '\b';
 constexpr char Underline_Mark = '_';
 
-// Justification builds each widened line here before it replaces the line
-// being built, so a pass that would not fit leaves the line as it was.
-char spread_buffer[Line_Buffer_Size];
-
 bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// The end of the word that starts at I: the first byte at most blank, or the
-// end of the text. Eight bytes at a time: a byte below 33 sets its high bit
-// in (x - 0x21..21) & ~x; the lowest such byte is exact (borrows only run
-// upwards from it).
-static_assert(std::endian::native == std::endian::little, "Word_End reads bytes as words");
-
-size_t Word_End(std::string_view text, size_t i) {
-  constexpr uint64_t Ones = 0x0101010101010101ULL;
-  const char* data = text.data();
-  const size_t size = text.size();
-  while (i + 8 <= size) {
-    uint64_t x;
-    std::memcpy(&x, data + i, 8);
-    uint64_t found = (x - Ones * 33) & ~x & (Ones * 0x80);
-    if (found != 0) return i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
-    i += 8;
-  }
-  while (i < size && !At_Most_Blank(data[i])) ++i;
-  return i;
-}
 
 bool Is_Punctuation(char c) { return c == '!' || c == ',' || c == '.' || c == ';' || c == '?'; }
 
@@ -126,39 +101,46 @@ inline void Put_What(Engine& e, std::string_view word, int gap) {
 // earlier ones stay and the failure is raised.
 void Spread_Spaces(Engine& e, int extra) {
   char* line = e.Line_Buffer;
-  const char* end = line + (e.Next_Position - 1);
-  const char* first_word = line;
-  while (first_word < end && At_Most_Blank(*first_word)) ++first_word;
-  // The first blank of every gap.
-  static const char* gap_starts[Line_Buffer_Size];
+  const int used = e.Next_Position - 1;
+  int first_word = 0;
+  while (first_word < used && At_Most_Blank(line[first_word])) ++first_word;
   int gaps = 0;
-  for (const char* p = first_word; p < end;) {
-    p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    gap_starts[gaps++] = p;
-    while (p < end && *p == ' ') ++p;
-  }
+  for (int i = first_word + 1; i < used; ++i) gaps += (line[i] == ' ') & (line[i - 1] != ' ');
   if (gaps == 0) return;
-  const int used = static_cast<int>(end - line);
   const bool fits = used + extra <= Buffer_Size;
   const int per_gap = fits ? extra / gaps : (Buffer_Size - used) / gaps;
   const int widened_once_more = fits ? extra % gaps : 0;
-  const char* copied = line;
-  char* out = spread_buffer;
-  for (int gap = 0; gap < gaps; ++gap) {
-    size_t segment = static_cast<size_t>(gap_starts[gap] - copied);
-    std::memcpy(out, copied, segment);
-    out += segment;
-    copied = gap_starts[gap];
-    int blanks = per_gap + (gap < widened_once_more ? 1 : 0);
-    std::memset(out, ' ', static_cast<size_t>(blanks));
-    out += blanks;
+  int added = per_gap * gaps + widened_once_more;
+  const int length = used + added;
+  // In place from the right end: every byte moves right by the blanks added
+  // in the gaps up to it. The leftmost gap always gets one, so the moving
+  // ends there and the bytes before it stay.
+  int gap = gaps;
+  if (per_gap == 0) {
+    // The usual case, fewer extra blanks than gaps: a gap gets one blank or
+    // none. Without branches on the text: the blank is always written, and
+    // is overwritten by the next byte when the gap gets none.
+    for (int i = used - 1; added > 0; --i) {
+      const char c = line[i];
+      const int starts_gap = (c == ' ') & (line[i - 1] != ' ');
+      gap -= starts_gap;
+      line[i + added] = c;
+      line[i + added - 1] = ' ';
+      added -= starts_gap & (gap < widened_once_more);
+    }
+  } else {
+    for (int i = used - 1; added > 0; --i) {
+      const char c = line[i];
+      line[i + added] = c;
+      if (c == ' ' && line[i - 1] != ' ') {
+        --gap;
+        const int blanks = per_gap + (gap < widened_once_more ? 1 : 0);
+        added -= blanks;
+        for (int k = 0; k < blanks; ++k) line[i + added + k] = ' ';
+      }
+    }
   }
-  std::memcpy(out, copied, static_cast<size_t>(end - copied));
-  out += end - copied;
-  const size_t length = static_cast<size_t>(out - spread_buffer);
-  std::memcpy(line, spread_buffer, length);
-  e.Next_Position = static_cast<int>(length) + 1;
+  e.Next_Position = length + 1;
   if (!fits) throw range_error();
 }
 
@@ -194,20 +176,55 @@ void Put_Word(Engine& e, std::string_view word) {
   }
 }
 
+// Source lines are copied here with blanks behind them, so that the word
+// scan and the word moves may read a little past the end of the text.
+constexpr size_t Text_Padding = 16;
+char padded_text[Line_Buffer_Size + Text_Padding];
+
+// The end of the word that starts at I in a text followed by blanks: the
+// first byte at most blank. Eight bytes at a time: a byte below 33 sets its
+// high bit in (x - 0x21..21) & ~x; the lowest such byte is exact (borrows
+// only run upwards from it).
+static_assert(std::endian::native == std::endian::little, "Padded_Word_End reads bytes as words");
+
+inline size_t Padded_Word_End(const char* data, size_t i) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  for (;; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, data + i, 8);
+    const uint64_t found = (x - Ones * 33) & ~x & (Ones * 0x80);
+    if (found != 0) return i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
+  }
+}
+
 // Cuts a text line into words and fills them in. The words that simply fit
 // on the line being built (no overstrike, no break) are placed here with the
 // line's state held in locals; every other word takes the road through
 // Put_Word, which places it the same way when it fits.
 void Put_Filled_Text(Engine& e, std::string_view text) {
-  const char* data = text.data();
+  if (text.size() > Line_Buffer_Size) {
+    // Longer than any line can be: word by word on the general road.
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && At_Most_Blank(text[i])) ++i;
+      size_t start = i;
+      while (i < text.size() && !At_Most_Blank(text[i])) ++i;
+      if (i > start) Put_Word(e, text.substr(start, i - start));
+    }
+    return;
+  }
   const size_t size = text.size();
+  std::memcpy(padded_text, text.data(), size);
+  std::memset(padded_text + size, ' ', Text_Padding);
+  const char* data = padded_text;
   size_t i = 0;
   auto next_word = [&](std::string_view& word) {
     while (i < size && At_Most_Blank(data[i])) ++i;
+    if (i == size) return false;
     size_t start = i;
-    i = Word_End(text, i);
+    i = Padded_Word_End(data, i);
     word = std::string_view(data + start, i - start);
-    return i > start;
+    return true;
   };
   std::string_view word;
   bool have_word = next_word(word);
@@ -222,9 +239,14 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
         const long length = static_cast<long>(word.size());
         if (column + gap + length > limit || next - 1 + gap + length > Buffer_Size) break;
         char* target = e.Line_Buffer + next - 1;
-        if (gap > 0) target[0] = ' ';
-        if (gap > 1) target[1] = ' ';
-        std::memcpy(target + gap, word.data(), word.size());
+        target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
+        target[1] = ' ';
+        // A short word goes as one 16-byte move: both buffers have room behind.
+        if (length <= 16) {
+          std::memcpy(target + gap, word.data(), 16);
+        } else {
+          std::memcpy(target + gap, word.data(), word.size());
+        }
         next += gap + length;
         column += gap + length;
         last = word.back();

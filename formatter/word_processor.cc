@@ -1,5 +1,6 @@
 #include "formatter/word_processor.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "commands/command.h"
@@ -32,6 +33,34 @@ bool Is_Blank_Line(const char* line, size_t last) {
 
 bool Is_Letter_Or_Digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// True when one of the three characters occurs in the text. Eight bytes at a
+// time, the last eight read again from the end (so nothing past the text is
+// read): a byte equal to C is a zero byte of x ^ C..C, and
+// ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f) marks exactly the zero bytes of y.
+bool Holds_Any_Of(const char* text, size_t size, char a, char b, char c) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  constexpr uint64_t Low_Bits = Ones * 0x7F;
+  auto zero_bytes = [](uint64_t y) { return ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits); };
+  const uint64_t spread_a = Ones * static_cast<unsigned char>(a);
+  const uint64_t spread_b = Ones * static_cast<unsigned char>(b);
+  const uint64_t spread_c = Ones * static_cast<unsigned char>(c);
+  auto holds = [&](const char* at) {
+    uint64_t x;
+    std::memcpy(&x, at, 8);
+    return (zero_bytes(x ^ spread_a) | zero_bytes(x ^ spread_b) | zero_bytes(x ^ spread_c)) != 0;
+  };
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i) {
+      if (text[i] == a || text[i] == b || text[i] == c) return true;
+    }
+    return false;
+  }
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    if (holds(text + i)) return true;
+  }
+  return holds(text + size - 8);
 }
 
 struct expansion_overflow {};
@@ -95,9 +124,7 @@ void Expand_Line(char* line, size_t& last) {
   const char variable_character = Variable::Variable_Character();
   const char escape_character = Variable::Escape_Character();
   // Most lines hold nothing to expand: only the trailing blanks go.
-  if (std::memchr(line, '\t', last) == nullptr &&
-      std::memchr(line, variable_character, last) == nullptr &&
-      std::memchr(line, escape_character, last) == nullptr) {
+  if (!Holds_Any_Of(line, last, '\t', variable_character, escape_character)) {
     while (last > 0 && Is_Blank_Like(line[last - 1])) --last;
     return;
   }
@@ -163,25 +190,20 @@ void Expand_Line(char* line, size_t& last) {
 
 namespace {
 
-// Bold, centre and underline end after their count of lines.
-void Step_Counters() {
-  struct Counter {
-    int (*get)();
-    void (*set)(int);
-    FOF::Flag_Kind flag;
-  };
-  static constexpr Counter counters[] = {
-      {Variable::Bold_Count, Variable::Set_Bold_Count, FOF::Bold},
-      {Variable::Center_Count, Variable::Set_Center_Count, FOF::Center},
-      {Variable::Underline_Count, Variable::Set_Underline_Count, FOF::Underline},
-  };
-  for (const Counter& counter : counters) {
-    int count = counter.get();
-    if (count > 0) {
-      counter.set(count - 1);
-      if (count == 1) FOF::Set_Flag(output, counter.flag, false);
-    }
+// Bold, centre and underline end after their count of lines, stepped in
+// this order.
+void Step_Counter(int (*get)(), void (*set)(int), FOF::Flag_Kind flag) {
+  int count = get();
+  if (count > 0) {
+    set(count - 1);
+    if (count == 1) FOF::Set_Flag(output, flag, false);
   }
+}
+
+void Step_Counters() {
+  Step_Counter(Variable::Bold_Count, Variable::Set_Bold_Count, FOF::Bold);
+  Step_Counter(Variable::Center_Count, Variable::Set_Center_Count, FOF::Center);
+  Step_Counter(Variable::Underline_Count, Variable::Set_Underline_Count, FOF::Underline);
 }
 
 void Process_Lines(Source_File::Handle& source, std::string_view name) {
@@ -191,7 +213,7 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
   Macro::Macro_Handle current_macro = nullptr;
 
   auto read_source_line = [&] {
-    last = source.Get_Line(line, sizeof line);
+    last = source.Get_Line(line, Line_Length);
     Variable::Increment_Line_Number();
     macro_calls_in_a_row = 0;
   };
