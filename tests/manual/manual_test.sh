@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Formats the user manual (docs/manual.qlm) and its index, as "make demo"
+# does, and checks that
+#   - the three runs (qlm, qlmidx, qlm) report no error and no warning;
+#   - every line of the contents table names a heading that is on the page
+#     it gives;
+#   - every index entry is on the page it gives (the first word of the entry
+#     appears on that page).
+# Usage: manual_test.sh QLM QLMIDX DOCS_DIR
+set -euo pipefail
+
+qlm=$(realpath "$1")
+qlmidx=$(realpath "$2")
+docs=$(realpath "$3")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$docs/manual.qlm" "$docs/idxhead.qlm" .
+cp -r "$docs/chapters" .
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# run NAME COMMAND...: the run must succeed and end with the clean summary.
+run() {
+  local name=$1
+  shift
+  if ! "$@" </dev/null >"$name.log" 2>&1; then
+    cat "$name.log" >&2
+    fail "$name exited with status $?"
+  fi
+  [ "$(tail -n 1 "$name.log")" = "  No Errors, No Warnings" ] || {
+    cat "$name.log" >&2
+    fail "$name reported errors or warnings"
+  }
+}
+run qlm-manual "$qlm" manual.qlm manual.txt
+run qlmidx "$qlmidx"
+run qlm-index "$qlm" idxhead.qlm qlmidx.qlm index.txt
+[ ! -e qlm.idx ] || fail "qlmidx left qlm.idx behind"
+ls cnt?.cnt >/dev/null 2>&1 && fail "a contents file was left behind"
+
+# Plain text: CR removed, overstrikes resolved to the first character
+# written in each column (the formatter writes a word, backspaces, then the
+# overstrike).
+plain() {
+  awk '{
+    gsub(/\r/, "")
+    out = ""; pos = 0
+    n = length($0)
+    for (i = 1; i <= n; i++) {
+      c = substr($0, i, 1)
+      if (c == "\b") { if (pos > 0) pos--; continue }
+      pos++
+      if (pos > length(out)) out = out c
+    }
+    print out
+  }' "$1"
+}
+plain manual.txt >manual.plain
+plain index.txt >index.plain
+
+# One file per page, named by the number in its footer ("Page N").
+mkdir pages
+awk 'BEGIN { RS = "\f" }
+{
+  n = split($0, lines, "\n"); number = ""
+  for (i = n; i >= 1; i--) if (lines[i] ~ /[^ ]/) { number = lines[i]; break }
+  sub(/^ *Page /, "", number); sub(/ *$/, "", number)
+  if (number == "") number = "none" NR
+  file = "pages/" number
+  printf "%s", $0 > file
+  close(file)
+}' manual.plain
+[ -f pages/1 ] && [ -f pages/ii ] || fail "no pages with the footers Page ii and Page 1"
+
+# Contents lines: "N  Title ..... P" (chapters) and "N.M  Title ..... P".
+grep -E '^ +[0-9]+(\.[0-9]+)?  .*[^ .] +\.{3,} [0-9]+$' manual.plain >contents.lines || true
+entries=$(wc -l <contents.lines)
+[ "$entries" -ge 50 ] || fail "only $entries contents lines found"
+while IFS= read -r line; do
+  page=${line##* }
+  entry=$(sed -E 's/^ +//; s/ +\.{3,} [0-9]+$//; s/ +$//' <<<"$line")
+  number=${entry%%  *}
+  title=${entry#*  }
+  [ -f "pages/$page" ] || fail "contents: no page $page for '$entry'"
+  if [[ $number == *.* ]]; then
+    grep -qF -- "$number  $title" "pages/$page" || fail "contents: '$entry' is not on page $page"
+  else
+    grep -qE -- "^ +Chapter $number *\$" "pages/$page" &&
+      grep -qF -- "$title" "pages/$page" || fail "contents: chapter '$entry' is not on page $page"
+  fi
+done <contents.lines
+
+# Index entries: two columns of 35 characters, at columns 12 and 56.
+awk '{ print substr($0, 12, 35); print substr($0, 56, 35) }' index.plain |
+  grep -E '^[^ ].* [0-9]+ *$' >index.entries || true
+count=$(wc -l <index.entries)
+[ "$count" -ge 200 ] || fail "only $count index entries found"
+while IFS= read -r entry; do
+  entry=${entry%"${entry##*[! ]}"}
+  page=${entry##* }
+  text=${entry% *}
+  text=${text%"${text##*[! ]}"}
+  word=${text%% *}
+  [ -f "pages/$page" ] || fail "index: no page $page for '$text'"
+  grep -qiF -- "$word" "pages/$page" || fail "index: '$text' ($word) is not on page $page"
+done <index.entries
+for name in spaceto indexlength nlfooter contsel ulmode; do
+  grep -q "^$name command " index.entries || fail "index: no entry for the command $name"
+done
+
+echo "manual: $entries contents lines and $count index entries checked"
