@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -36,7 +37,17 @@ class Handle {
     line_holds_chars_ = true;
     page_written_ = true;
   }
-  void Put(std::string_view text);
+  void Put(std::string_view text) {
+    // The usual case: the text fits in what is left of the buffer.
+    if (file_ != nullptr && !text.empty() && text.size() <= Buffer_Size - used_) {
+      std::memcpy(buffer_ + used_, text.data(), text.size());
+      used_ += text.size();
+      line_holds_chars_ = true;
+      page_written_ = true;
+      return;
+    }
+    Put_Spanning(text);
+  }
   void Put_Line(std::string_view text);
   void New_Line();
   // Ends the page with a form feed, preceded by a line end when the current
@@ -52,6 +63,8 @@ class Handle {
 
  private:
   friend void Flush_All();
+  void Put_Spanning(std::string_view text);
+  friend bool Is_Being_Written(std::FILE* file);
 
   static constexpr size_t Buffer_Size = 1 << 16;
 
@@ -72,6 +85,10 @@ bool Delete(std::string_view name);
 
 // Flushes every open file (on the way out of the program, whatever the path).
 void Flush_All();
+
+// True when the stream, open for reading, is a file that one of the handles
+// is writing (by whatever name it was opened).
+bool Is_Being_Written(std::FILE* file);
 
 // Test seam: after N more bytes have reached the disk, every write fails.
 // A negative N switches the fault off.

@@ -41,7 +41,8 @@ class Handle {
   static constexpr size_t Read_Slack = 8;
 
   // Makes at least one byte available; false at the end of the file.
-  bool Fill();
+  bool Fill() { return position_ < filled_ || Refill(); }
+  bool Refill();
 
   std::FILE* file_ = nullptr;
   char* buffer_ = nullptr;
