@@ -1,5 +1,7 @@
 #include "common/output_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -68,7 +70,7 @@ void Handle::Flush_Buffer() {
   }
 }
 
-void Handle::Put(std::string_view text) {
+void Handle::Put_Spanning(std::string_view text) {
   if (file_ == nullptr) throw write_error();
   if (text.empty()) return;
   line_holds_chars_ = true;
@@ -149,6 +151,19 @@ void Flush_All() {
       // The file keeps what reached it.
     }
   }
+}
+
+bool Is_Being_Written(std::FILE* file) {
+  struct stat read_status {};
+  if (fstat(fileno(file), &read_status) != 0) return false;
+  for (Handle* h = open_files; h != nullptr; h = h->next_open_) {
+    struct stat write_status {};
+    if (fstat(fileno(h->file_), &write_status) == 0 && write_status.st_dev == read_status.st_dev &&
+        write_status.st_ino == read_status.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void Fail_Writes_After(long long n) { bytes_until_fault = n; }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/output_file.h"
+
 namespace Source_File {
 
 namespace {
@@ -27,6 +29,8 @@ size_t Plain_Run(const char* begin, size_t size) {
   for (size_t i = 0; i < size; i += 8) {
     uint64_t x;
     std::memcpy(&x, begin + i, 8);
+    // Most groups hold no byte below 27 at all: one cheap test passes them.
+    if (((x - Ones * 27) & ~x & (Ones * 0x80)) == 0) continue;
     uint64_t found = zero_bytes(x ^ (Ones * '\n')) | zero_bytes(x ^ (Ones * Form_Feed)) |
                      zero_bytes(x ^ (Ones * '\r')) | zero_bytes(x ^ (Ones * End_Of_File_Character));
     if (found != 0) {
@@ -36,6 +40,7 @@ size_t Plain_Run(const char* begin, size_t size) {
   }
   return size;
 }
+
 }  // namespace
 
 Handle::~Handle() {
@@ -48,6 +53,12 @@ void Handle::Open(std::string_view name) {
   std::string path(name);
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw cannot_open_input_file();
+  // A file this run is writing (a document that includes its own output) is
+  // no source: it would grow as fast as it is read and never end.
+  if (Output_File::Is_Being_Written(file)) {
+    std::fclose(file);
+    throw cannot_open_input_file();
+  }
   if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack]();
   file_ = file;
   position_ = filled_ = 0;
@@ -61,8 +72,7 @@ void Handle::Open(std::string_view name) {
   }
 }
 
-bool Handle::Fill() {
-  if (position_ < filled_) return true;
+bool Handle::Refill() {
   if (file_ == nullptr) throw read_error();
   if (at_end_) return false;
   size_t n = std::fread(buffer_, 1, Buffer_Size, file_);
@@ -92,7 +102,11 @@ size_t Handle::Get_Line(char* item, size_t capacity) {
     if (position_ == filled_) continue;
     char c = buffer_[position_++];
     if (c == '\n' || c == Form_Feed) return last;
-    // CR or 26: dropped
+    // CR or 26: dropped. The usual CR LF ends the line here at once.
+    if (c == '\r' && position_ < filled_ && buffer_[position_] == '\n') {
+      ++position_;
+      return last;
+    }
   }
   return last;
 }
