@@ -17,30 +17,29 @@ static_assert(std::endian::native == std::endian::little, "Plain_Run reads bytes
 
 bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
 
+bool Ends_Plain_Text(char c) {
+  return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
+}
+
 // The first byte among [begin, begin + size) that ends the run of plain
-// text: a line end, a form feed, or a dropped CR or 26. Eight bytes at a
-// time (the buffer has room behind the data for the last read): a byte equal
-// to C is a zero byte of x ^ C..C, and ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f)
-// marks exactly the zero bytes of y.
+// text: a line end, a form feed, or a dropped CR or 26. Eight bytes at a time
+// (the buffer has room behind the data for the last read): a byte below 27
+// sets its high bit in (x - 0x1b..1b) & ~x, and the lowest such byte is exact
+// (borrows only run upwards from it); a tab there is passed byte by byte.
 size_t Plain_Run(const char* begin, size_t size) {
   constexpr uint64_t Ones = 0x0101010101010101ULL;
-  constexpr uint64_t Low_Bits = Ones * 0x7F;
-  auto zero_bytes = [](uint64_t y) { return ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits); };
   for (size_t i = 0; i < size; i += 8) {
     uint64_t x;
     std::memcpy(&x, begin + i, 8);
-    // Most groups hold no byte below 27 at all: one cheap test passes them.
-    if (((x - Ones * 27) & ~x & (Ones * 0x80)) == 0) continue;
-    uint64_t found = zero_bytes(x ^ (Ones * '\n')) | zero_bytes(x ^ (Ones * Form_Feed)) |
-                     zero_bytes(x ^ (Ones * '\r')) | zero_bytes(x ^ (Ones * End_Of_File_Character));
-    if (found != 0) {
-      size_t at = i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
-      return at < size ? at : size;
+    const uint64_t below = (x - Ones * 27) & ~x & (Ones * 0x80);
+    if (below == 0) continue;
+    const size_t group_end = i + 8 < size ? i + 8 : size;
+    for (size_t at = i + static_cast<size_t>(__builtin_ctzll(below) >> 3); at < group_end; ++at) {
+      if (Ends_Plain_Text(begin[at])) return at;
     }
   }
   return size;
 }
-
 }  // namespace
 
 Handle::~Handle() {
