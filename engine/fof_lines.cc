@@ -92,6 +92,33 @@ inline void Put_What(Engine& e, std::string_view word, int gap) {
   }
 }
 
+// The gaps (runs of blanks) after the byte at First, which is above blank,
+// up to Used: the blanks whose byte before is no blank. Eight bytes at a time
+// (the line buffer has room behind it); ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f)
+// marks exactly the zero bytes of y, here the blanks of x. Calls Found(index)
+// for each gap start from the left while it answers true; returns the count.
+template <typename Found>
+int Scan_Gaps(const char* line, int first, int used, Found&& found) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  constexpr uint64_t Low_Bits = Ones * 0x7F;
+  int gaps = 0;
+  uint64_t blank_before = 0;  // the byte before the group, as a flag in byte 0
+  for (int i = first + 1; i < used; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, line + i, 8);
+    const uint64_t y = x ^ (Ones * ' ');
+    uint64_t blanks = ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits);
+    if (used - i < 8) blanks &= (uint64_t{1} << (8 * (used - i))) - 1;
+    uint64_t starts = blanks & ~((blanks << 8) | blank_before);
+    blank_before = blanks >> 56;
+    for (; starts != 0; starts &= starts - 1) {
+      ++gaps;
+      if (!found(i + (__builtin_ctzll(starts) >> 3))) return gaps;
+    }
+  }
+  return gaps;
+}
+
 // Widens the gaps after the first word as repeated left-to-right passes do:
 // each pass gives every gap one blank more, leftmost first, until the extra
 // blanks run out, so gap i (from 0) ends with Extra / Gaps more blanks, plus
@@ -104,31 +131,37 @@ void Spread_Spaces(Engine& e, int extra) {
   const int used = e.Next_Position - 1;
   int first_word = 0;
   while (first_word < used && At_Most_Blank(line[first_word])) ++first_word;
-  int gaps = 0;
-  for (int i = first_word + 1; i < used; ++i) gaps += (line[i] == ' ') & (line[i - 1] != ' ');
+  const int gaps = Scan_Gaps(line, first_word, used, [](int) { return true; });
   if (gaps == 0) return;
   const bool fits = used + extra <= Buffer_Size;
   const int per_gap = fits ? extra / gaps : (Buffer_Size - used) / gaps;
   const int widened_once_more = fits ? extra % gaps : 0;
   int added = per_gap * gaps + widened_once_more;
   const int length = used + added;
-  // In place from the right end: every byte moves right by the blanks added
-  // in the gaps up to it. The leftmost gap always gets one, so the moving
-  // ends there and the bytes before it stay.
-  int gap = gaps;
   if (per_gap == 0) {
-    // The usual case, fewer extra blanks than gaps: a gap gets one blank or
-    // none. Without branches on the text: the blank is always written, and
-    // is overwritten by the next byte when the gap gets none.
-    for (int i = used - 1; added > 0; --i) {
-      const char c = line[i];
-      const int starts_gap = (c == ' ') & (line[i - 1] != ' ');
-      gap -= starts_gap;
-      line[i + added] = c;
-      line[i + added - 1] = ' ';
-      added -= starts_gap & (gap < widened_once_more);
+    // The usual case, fewer extra blanks than gaps: only the leftmost gaps
+    // get one blank each (none at all when not even one pass fits). The
+    // text after gap k moves right by k + 1, in pieces from the right end.
+    static int starts[Line_Buffer_Size];
+    int found = 0;
+    if (widened_once_more > 0) {
+      Scan_Gaps(line, first_word, used, [&](int at) {
+        starts[found++] = at;
+        return found < widened_once_more;
+      });
+    }
+    int piece_end = used;
+    for (int k = found - 1; k >= 0; --k) {
+      const int from = starts[k] + 1;
+      std::memmove(line + from + k + 1, line + from, static_cast<size_t>(piece_end - from));
+      line[from + k] = ' ';
+      piece_end = starts[k] + 1;
     }
   } else {
+    // In place from the right end: every byte moves right by the blanks
+    // added in the gaps up to it. The leftmost gap always gets some, so the
+    // moving ends there and the bytes before it stay.
+    int gap = gaps;
     for (int i = used - 1; added > 0; --i) {
       const char c = line[i];
       line[i + added] = c;

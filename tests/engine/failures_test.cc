@@ -119,6 +119,20 @@ TEST_F(Engine_Test, JustificationPastByteOneThousandKeepsTheEarlierPasses) {
   EXPECT_EQ(Reports(), Texts({Message::M_4_2_S}));
 }
 
+TEST_F(Engine_Test, JustificationWithNoPassThatFitsLeavesTheLine) {
+  Layout layout;
+  layout.left_margin = 1;
+  layout.right_margin = 10;
+  Open(layout);
+  FOF::Set_Flag(file_, FOF::Paging, false);
+  Lines({"a b c"});
+  FOF::Put_Invisible_Word(file_, std::string(994, '\x01'));  // 999 bytes in all
+  // Even one pass over the two gaps would need 1001 bytes.
+  Lines({"dddddd"});
+  EXPECT_EQ(Output(), Line("a b c" + std::string(994, '\x01')));
+  EXPECT_EQ(Reports(), Texts({Message::M_4_2_S}));
+}
+
 TEST_F(Engine_Test, ASkipOverTwoHundredLinesWritesOnlyTheLine) {
   Open();
   Lines({"a"});
