@@ -269,8 +269,12 @@ if [ "$PROFILE" = 1 ]; then
     echo "callgrind profile of qlm on the $small MB document (instructions executed):"
     echo "self cost, top 15:"
     top15 --inclusive=no
-    echo "inclusive cost, top 15:"
-    top15 --inclusive=yes
+    echo "with their callees, the leaf-side functions of the project:"
+    callgrind_annotate --threshold=100 --inclusive=yes "$WORK/profile/callgrind.out" 2>/dev/null |
+      grep -E '^ *[0-9,]+ +\([ 0-9.]+%\) +(engine|common|variables|macros|settings|contents_index|commands|formatter)/' |
+      grep -v -E 'Driver::|main\.cc|Process_File|Process_Lines|Command::Process|_Action\(' |
+      sed -E 's/ \[[^]]*\]$//; s/std::basic_string_view<char, std::char_traits<char> >/string_view/g' |
+      awk '!seen[$0]++ && n < 12 { print; ++n }' | cut -c1-150
   } | tee -a "$RESULTS"
 fi
 
