@@ -187,15 +187,17 @@ void Print(FOF::Formatted_File file, int indent_step) {
 }
 
 void Close_All() {
+  bool written = true;
   for (Table& table : tables) {
     if (!table.Is_Open) continue;
     table.Is_Open = false;
     try {
       table.File.Close();
     } catch (const Output_File::write_error&) {
-      // The file keeps what reached it; the run is ending.
+      written = false;  // the file keeps what reached it
     }
   }
+  if (!written) throw Output_File::write_error();
 }
 
 }  // namespace Contents

@@ -20,6 +20,8 @@ void Add_Line(int level, std::string_view text, std::string_view page_text);
 // deletes its file; "4.3.E" for an empty table, "4.2.O" for failures.
 void Print(FOF::Formatted_File file, int indent_step);
 // Flushes and closes the files of tables never printed (end of the run).
+// When one of them cannot be written out completely, Output_File::write_error
+// is raised after every file is closed.
 void Close_All();
 
 }  // namespace Contents

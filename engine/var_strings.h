@@ -16,14 +16,16 @@ class Bounded_Text {
   constexpr Bounded_Text() = default;
 
   void Clear() { length_ = 0; }
+  // An empty text may have no storage at all (a null data pointer), which
+  // memcpy must not be given.
   void Assign(std::string_view text) {
     if (text.size() > Capacity) throw range_error();
-    std::memcpy(data_, text.data(), text.size());
+    if (!text.empty()) std::memcpy(data_, text.data(), text.size());
     length_ = text.size();
   }
   void Append(std::string_view text) {
     if (length_ + text.size() > Capacity) throw range_error();
-    std::memcpy(data_ + length_, text.data(), text.size());
+    if (!text.empty()) std::memcpy(data_ + length_, text.data(), text.size());
     length_ += text.size();
   }
   void Append(char c) {

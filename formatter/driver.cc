@@ -204,6 +204,9 @@ void Main_Run() {
   }
   Messages::Summary();
   Index::Close();
+  // Tables never printed are closed like the index entry file, so that a
+  // failure to write them out is reported.
+  Contents::Close_All();
 }
 
 }  // namespace
@@ -221,8 +224,13 @@ int Run(int argc, const char* const* argv) {
       // Nothing is left to report with.
     }
   }
-  // Nothing written is lost, whichever way the run ended.
-  Contents::Close_All();
+  // Nothing written is lost, whichever way the run ended. After a fatal
+  // error nothing more can be reported.
+  try {
+    Contents::Close_All();
+  } catch (const Output_File::write_error&) {
+    // The files keep what reached them.
+  }
   Output_File::Flush_All();
   Console::Flush();
   return Messages::Error_Count() > 0 ? 1 : 0;

@@ -21,6 +21,10 @@ bool output_open = false;
 bool previous_line_blank = true;
 int active_files = 0;          // activations of Process_File now running
 int macro_calls_in_a_row = 0;  // since the last source line was read
+long long line_limit = -1;     // lines a run may read (test seam); negative: any
+long long lines_read = 0;      // source and macro lines read in this run
+
+struct line_limit_reached {};
 
 bool Is_Blank_Like(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -219,6 +223,7 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
   };
 
   while (!reading_source || !source.End_Of_File()) {
+    if (line_limit >= 0 && ++lines_read > line_limit) throw line_limit_reached();
     if (reading_source) {
       read_source_line();
     } else if (Macro::At_End(current_macro)) {
@@ -339,6 +344,9 @@ void Reset() {
   previous_line_blank = true;
   active_files = 0;
   macro_calls_in_a_row = 0;
+  lines_read = 0;
 }
+
+void Set_Line_Limit(long long lines) { line_limit = lines; }
 
 }  // namespace Word_Processor

@@ -32,4 +32,9 @@ void Expand_Line(char* line, size_t& last);
 // formatter can also run more than once in one process (the fuzz target).
 void Reset();
 
+// Test seam: a run reads at most this many lines, from sources and macros
+// together; past that every file's processing ends as after a read error.
+// Negative (the default): no limit. The fuzz target bounds its runs with it.
+void Set_Line_Limit(long long lines);
+
 }  // namespace Word_Processor

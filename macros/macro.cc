@@ -34,6 +34,7 @@ Key Make_Key(std::string_view name) { return Make_Name_Key<Macro_Name_Length>(na
 std::deque<Macro_Record> records;
 // The newest known macro of each key; a later definition replaces the entry.
 std::unordered_map<Key, Macro_Record*, Name_Key_Hash> known;
+size_t stored_lines = 0;  // in all records
 
 bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -41,11 +42,26 @@ void Check_Reading(Macro_Handle macro) {
   if (macro == nullptr || macro->Mode != Macro_Mode::Reading) throw macro_not_open();
 }
 
+// Appends a line to a macro being defined; False when it cannot be stored.
+bool Append_Line(Macro_Handle macro, std::string_view line) {
+  try {
+    if (macro == nullptr || macro->Mode != Macro_Mode::Adding) throw macro_not_in_add_mode();
+    if (stored_lines == Max_Stored_Lines) return false;
+    Var_Strings::Var_String text = Var_Strings::To_Var(line);
+    macro->Lines.push_back(text);
+    ++stored_lines;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void Initialize() {
   known.clear();
   records.clear();
+  stored_lines = 0;
 }
 
 Macro_Handle Define(std::string_view name, bool& ok) {
@@ -61,13 +77,7 @@ Macro_Handle Define(std::string_view name, bool& ok) {
 }
 
 void Write(Macro_Handle macro, std::string_view line) {
-  try {
-    if (macro == nullptr || macro->Mode != Macro_Mode::Adding) throw macro_not_in_add_mode();
-    Var_Strings::Var_String text = Var_Strings::To_Var(line);
-    macro->Lines.push_back(text);
-  } catch (...) {
-    Messages::Error(Constants::Message::M_4_2_K);
-  }
+  if (!Append_Line(macro, line)) Messages::Error(Constants::Message::M_4_2_K);
 }
 
 void Close(Macro_Handle macro) {
@@ -98,7 +108,12 @@ void Copy_Lines(Macro_Handle target, std::string_view name) {
   if (entry == known.end()) return;
   // A macro being defined is not known yet, so it is never its own source.
   const Macro_Record& source = *entry->second;
-  for (size_t i = 0; i < source.Lines.size(); ++i) Write(target, source.Lines[i].View());
+  for (size_t i = 0; i < source.Lines.size(); ++i) {
+    if (!Append_Line(target, source.Lines[i].View())) {
+      Messages::Error(Constants::Message::M_4_2_K);
+      return;
+    }
+  }
 }
 
 std::string_view Get_Line(Macro_Handle macro) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/output_file.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -61,6 +63,24 @@ TEST(Source_File, OpenFailures) {
   EXPECT_THROW(file.Open(""), Source_File::cannot_open_input_file);
   char buffer[4];
   EXPECT_THROW(file.Get_Line(buffer, sizeof buffer), Source_File::read_error);
+}
+
+// A file the program is writing, under any of its names, is no source: it
+// would grow while it is read. Once closed it reads as usual.
+TEST(Source_File, FileBeingWrittenIsNoSource) {
+  Temp_Dir dir;
+  Output_File::Handle out;
+  out.Create(dir.Path("doc"));
+  out.Put_Line("text");
+  out.Flush_Buffer();
+  std::filesystem::create_hard_link(dir.Path("doc"), dir.Path("other"));
+  Source_File::Handle file;
+  EXPECT_THROW(file.Open(dir.Path("doc")), Source_File::cannot_open_input_file);
+  EXPECT_THROW(file.Open(dir.Path("other")), Source_File::cannot_open_input_file);
+  out.Close();
+  file.Open(dir.Path("other"));
+  char buffer[8];
+  EXPECT_EQ(file.Get_Line(buffer, sizeof buffer), 4u);
 }
 
 }  // namespace

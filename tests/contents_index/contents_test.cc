@@ -10,6 +10,7 @@
 
 #include "common/checked.h"
 #include "common/messages.h"
+#include "common/output_file.h"
 #include "common/source_position.h"
 #include "engine/fof.h"
 
@@ -94,6 +95,19 @@ TEST_F(Contents_Test, TableFileHoldsThreeLinesPerEntry) {
   Contents::Add_Line(32767, "Deep", "Page 6");
   Contents::Close_All();
   EXPECT_EQ(Read("cnt0.cnt"), " 2\r\nMethods\r\n5\r\n 0\r\n\r\niv\r\n 32767\r\nDeep\r\nPage 6\r\n");
+}
+
+// Tables never printed are closed at the end of the run; what cannot be
+// written out then is reported to the caller, after every file is closed.
+TEST_F(Contents_Test, UnprintedTablesThatCannotBeWrittenOut) {
+  Contents::Add_Line(1, "First", "1");
+  Contents::Select_Table(3);
+  Contents::Add_Line(2, "Third", "4");
+  Output_File::Fail_Writes_After(5);
+  EXPECT_THROW(Contents::Close_All(), Output_File::write_error);
+  Output_File::Fail_Writes_After(-1);
+  EXPECT_NO_THROW(Contents::Close_All());
+  EXPECT_EQ(Read("cnt0.cnt") + Read("cnt3.cnt"), " 1\r\nF");
 }
 
 TEST_F(Contents_Test, TablesSwitchedAndContinued) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +19,17 @@ TEST(Var_String, EmptyClearedAndSingleBlank) {
   Var_Strings::Var_String v = Var_Strings::To_Var("text");
   Var_Strings::Clear(v);
   EXPECT_EQ(Var_Strings::To_String(v), "");
+}
+
+// An empty view without storage (a missing macro argument, an empty page
+// template) is stored and appended like any empty text.
+TEST(Var_String, EmptyViewWithoutStorage) {
+  Var_Strings::Var_String v = Var_Strings::To_Var(std::string_view());
+  v.Append(std::string_view());
+  EXPECT_TRUE(v.Empty());
+  v.Assign("ab");
+  v.Append(std::string_view());
+  EXPECT_EQ(Var_Strings::To_String(v), "ab");
 }
 
 }  // namespace

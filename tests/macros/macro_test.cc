@@ -146,6 +146,23 @@ TEST_F(Macro_Test, WriteFailuresStoreNothing) {
   EXPECT_EQ(Log(), error + error);
 }
 
+// The store takes Max_Stored_Lines lines in all. Past that a line is
+// refused with "4.2.K", and a copy stops at its first refused line with one
+// report.
+TEST_F(Macro_Test, FullStoreRefusesLines) {
+  bool ok = false;
+  Macro::Macro_Handle big = Macro::Define("big", ok);
+  for (size_t i = 1; i < Macro::Max_Stored_Lines; ++i) Macro::Write(big, "x");
+  Macro::Close(big);
+  Macro::Macro_Handle copy = Macro::Define("copy", ok);
+  Macro::Copy_Lines(copy, "big");
+  Macro::Write(copy, "refused");
+  Macro::Close(copy);
+  EXPECT_EQ(Read_All("copy"), (Lines{"x"}));
+  const std::string error = "Error   : 4.2.K. Internal error in Macro.Write(doc: 0)\r\n";
+  EXPECT_EQ(Log(), error + error);
+}
+
 struct Parameter_Case {
   const char* arguments;
   std::array<const char*, 9> expected;  // "1" .. "9"

@@ -1,0 +1,60 @@
+// Expand_Line on one line of arbitrary bytes (at most the 400 characters of
+// the line buffer). The first byte picks the special characters: the usual
+// "@" and "_", or the next two bytes. A few variables and a register are set,
+// so that substitutions succeed as well as fail.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/messages.h"
+#include "formatter/word_processor.h"
+#include "variables/variable.h"
+
+namespace {
+
+bool Is_Blank_Like(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, 1);
+  close(null);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Variable::Initialize();
+  Messages::Reset();
+  Variable::Set_Var("x", "ex");
+  Variable::Set_Var("my var", "  padded value  ");
+  Variable::Set_Var("long", std::string(100, 'L'));
+  Variable::Set_Var("1", "first");
+  Variable::Set_Register('a', -32768);
+  if (size >= 3 && data[0] >= 128) {
+    Variable::Set_Variable_Character(static_cast<char>(data[1]));
+    Variable::Set_Escape_Character(static_cast<char>(data[2]));
+    data += 3;
+    size -= 3;
+  } else if (size >= 1) {
+    ++data;
+    --size;
+  }
+  char line[Word_Processor::Line_Length];
+  size_t last = size < sizeof line ? size : sizeof line;
+  std::memcpy(line, data, last);
+  char original[sizeof line];
+  const size_t original_last = last;
+  std::memcpy(original, line, last);
+  Word_Processor::Expand_Line(line, last);
+  // The result fits the buffer and ends in a character above blank, unless
+  // the expansion overflowed and left the line exactly as it was.
+  if (last > sizeof line) std::abort();
+  bool unchanged = last == original_last && std::memcmp(line, original, last) == 0;
+  if (!unchanged && last > 0 && Is_Blank_Like(line[last - 1])) std::abort();
+  return 0;
+}
