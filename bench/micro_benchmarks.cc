@@ -22,6 +22,7 @@
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
 #include "engine/fof.h"
+#include "formatter/driver.h"
 #include "formatter/word_processor.h"
 #include "macros/macro.h"
 #include "prose.h"
@@ -40,14 +41,7 @@ void Start_Up() {
   static bool done = false;
   if (done) return;
   done = true;
-  Constants::Fill_Command_Table();
-  Messages::Reset();
-  Variable::Initialize();
-  Macro::Initialize();
-  Save_Stack::Initialize();
-  Contents::Initialize();
-  Index::Initialize();
-  Command::Initialize();
+  Driver::Start_Up();
   Messages::Initialize("");
 }
 

@@ -166,17 +166,6 @@ void Process_Argument(std::string_view entry) {
   if (!Word_Processor::Process_File(entry)) Messages::Error(Message::M_4_1_R);
 }
 
-void Start_Up() {
-  Constants::Fill_Command_Table();
-  Messages::Reset();
-  Variable::Initialize();
-  Macro::Initialize();
-  Save_Stack::Initialize();
-  Contents::Initialize();
-  Index::Initialize();
-  Command::Initialize();
-  Word_Processor::Reset();
-}
 
 void Main_Run() {
   Run_Settings settings;
@@ -210,6 +199,18 @@ void Main_Run() {
 }
 
 }  // namespace
+
+void Start_Up() {
+  Constants::Fill_Command_Table();
+  Messages::Reset();
+  Variable::Initialize();
+  Macro::Initialize();
+  Save_Stack::Initialize();
+  Contents::Initialize();
+  Index::Initialize();
+  Command::Initialize();
+  Word_Processor::Reset();
+}
 
 int Run(int argc, const char* const* argv) {
   Start_Up();

@@ -4,6 +4,10 @@
 
 namespace Driver {
 
+// Gives every package its initial values (the tables first). Run does it;
+// programs that drive the packages themselves call it once.
+void Start_Up();
+
 // Runs the formatter on the command line; returns the exit status: 1 when
 // the run reported an error, otherwise 0.
 int Run(int argc, const char* const* argv);
