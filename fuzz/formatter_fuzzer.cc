@@ -3,18 +3,14 @@
 // so includes, contents tables and the index entry file all work as in a real
 // run. Standard input and standard output are /dev/null: "get" reads empty
 // lines and the console texts go nowhere.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "contents_index/index.h"
 #include "formatter/driver.h"
 #include "formatter/word_processor.h"
+#include "fuzz/work_dir.h"
 
 namespace {
 
@@ -28,30 +24,10 @@ namespace fs = std::filesystem;
 constexpr char Source_Name[] = "fz-src-9e41.qlm";
 constexpr char Output_Name[] = "fz-out-9e41.txt";
 
-fs::path work_dir;
-fs::path start_dir;  // the fuzzer's own paths are relative to it
-
-void Remove_Work_Dir() {
-  std::error_code ec;
-  fs::current_path(start_dir, ec);
-  fs::remove_all(work_dir, ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/qlm-fuzz-XXXXXX";
-  start_dir = fs::current_path();
-  if (mkdtemp(name) == nullptr) {
-    std::perror("formatter_fuzzer: work directory");
-    std::abort();
-  }
-  work_dir = name;
-  std::atexit(Remove_Work_Dir);
-  int null = open("/dev/null", O_RDWR);
-  dup2(null, 0);
-  dup2(null, 1);
-  close(null);
+  Fuzz::Make_Work_Dir("qlm-fuzz");
   // A short source may rightly ask for millions of lines: a macro that calls
   // itself restarts up to 999 times for every source line, and macros copied
   // into macros double with every copy line. Such a run ends, but far too
@@ -62,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fs::current_path(work_dir);
+  fs::current_path(Fuzz::Work_Dir());
   {
     std::ofstream source(Source_Name, std::ios::binary);
     source.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -72,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Close what the run left open before its files go.
   Word_Processor::Reset();
   Index::Initialize();
-  for (const auto& entry : fs::directory_iterator(work_dir)) fs::remove_all(entry.path());
-  fs::current_path(start_dir);
+  for (const auto& entry : fs::directory_iterator(Fuzz::Work_Dir())) fs::remove_all(entry.path());
+  fs::current_path(Fuzz::Start_Dir());
   return 0;
 }
