@@ -16,6 +16,7 @@ class Temp_Dir {
     path_ = mkdtemp(name);
   }
   ~Temp_Dir() { std::filesystem::remove_all(path_); }
+  const std::string& Root() const { return path_; }
   std::string Path(const std::string& file) const { return path_ + "/" + file; }
   void Write(const std::string& file, const std::string& bytes) const {
     std::ofstream(Path(file), std::ios::binary) << bytes;

@@ -13,6 +13,7 @@
 #include "common/output_file.h"
 #include "common/source_position.h"
 #include "engine/fof.h"
+#include "tests/common/logged_test.h"
 
 namespace {
 
@@ -31,35 +32,22 @@ std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 // Works in a directory of its own, since the table file names are relative.
 // The engine writes no page frame, so its output holds only the printed lines.
-class Contents_Test : public testing::Test {
+class Contents_Test : public Logged_Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/contents_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    Logged_Test::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    Messages::Reset();
-    Messages::Initialize(dir_ + "/log");
-    Variable::Set_File_Name("doc");
     Contents::Initialize();
     New_Engine();
   }
   void TearDown() override {
     Delete_Engine();
     Contents::Initialize();
-    Messages::Reset();
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    Logged_Test::TearDown();
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string Log() {
-    Messages::Summary();
-    return Read("log");
-  }
+  std::string Read(const std::string& name) { return temp_.Read(name); }
   void New_Engine() {
     Delete_Engine();
     bool failed = true;
@@ -84,7 +72,6 @@ class Contents_Test : public testing::Test {
     std::filesystem::rename("replacement", name);
   }
 
-  std::string dir_;
   std::filesystem::path previous_;
   FOF::Formatted_File file_ = nullptr;
 };

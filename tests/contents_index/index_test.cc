@@ -11,6 +11,7 @@
 
 #include "common/messages.h"
 #include "common/source_position.h"
+#include "tests/common/logged_test.h"
 
 namespace {
 
@@ -19,33 +20,20 @@ const std::string Add_Entry_Error =
     "Error   : 4.2.A. Internal error in Index.Add_Entry(doc: 0)\r\n";
 
 // Works in a directory of its own, since the index file name is relative.
-class Index_Test : public testing::Test {
+class Index_Test : public Logged_Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/index_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    Logged_Test::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    Messages::Reset();
-    Messages::Initialize(dir_ + "/log");
-    Variable::Set_File_Name("doc");
     Index::Initialize();
   }
   void TearDown() override {
     Index::Initialize();
-    Messages::Reset();
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    Logged_Test::TearDown();
   }
-  std::string Log() {
-    Messages::Summary();
-    return Read("log");
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& name) { return temp_.Read(name); }
   // The entry lines after the two header lines.
   std::string Entries() {
     Index::Close();
@@ -55,7 +43,6 @@ class Index_Test : public testing::Test {
     return all.substr(second + 2);
   }
 
-  std::string dir_;
   std::filesystem::path previous_;
 };
 

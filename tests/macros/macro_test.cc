@@ -14,32 +14,17 @@
 #include "common/messages.h"
 #include "common/source_position.h"
 #include "variables/variable.h"
+#include "tests/common/logged_test.h"
 
 namespace {
 
-class Macro_Test : public testing::Test {
+class Macro_Test : public Logged_Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/macro_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    Messages::Reset();
-    Messages::Initialize(dir_ + "/log");
-    Variable::Set_File_Name("doc");
+    Logged_Test::SetUp();
     Variable::Initialize();
     Macro::Initialize();
   }
-  void TearDown() override {
-    Messages::Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string Log() {
-    Messages::Summary();
-    std::ifstream in(dir_ + "/log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
 };
 
 Macro::Macro_Handle Define(std::string_view name, std::initializer_list<std::string_view> lines) {

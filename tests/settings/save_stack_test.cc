@@ -13,6 +13,7 @@
 #include "common/source_position.h"
 #include "engine/fof.h"
 #include "variables/variable.h"
+#include "tests/common/logged_test.h"
 
 namespace {
 
@@ -24,15 +25,10 @@ const std::string Empty_Stack_Error =
 const std::string Overflow_Error =
     "Error   : 4.1.U. Save resulted in an overflow of the stack -- save not done(doc: 0)\r\n";
 
-class Save_Stack_Test : public testing::Test {
+class Save_Stack_Test : public Logged_Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/save_stack_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    Messages::Reset();
-    Messages::Initialize(dir_ + "/log");
-    Variable::Set_File_Name("doc");
+    Logged_Test::SetUp();
     Variable::Initialize();
     Save_Stack::Initialize();
     bool failed = true;
@@ -44,13 +40,7 @@ class Save_Stack_Test : public testing::Test {
     FOF::Set_Flag(file_, FOF::Paging, false);
     FOF::Close(file_);
     delete file_;
-    Messages::Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string Log() {
-    Messages::Summary();
-    std::ifstream in(dir_ + "/log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    Logged_Test::TearDown();
   }
 
   // A setup that differs from the defaults in every saved item, derived from
@@ -91,7 +81,6 @@ class Save_Stack_Test : public testing::Test {
     EXPECT_EQ(Variable::Underline_Count(), seed + 3);
   }
 
-  std::string dir_;
   FOF::Formatted_File file_ = nullptr;
 };
 

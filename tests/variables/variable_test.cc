@@ -10,32 +10,16 @@
 
 #include "common/checked.h"
 #include "common/messages.h"
+#include "tests/common/logged_test.h"
 
 namespace {
 
-class Variable_Test : public testing::Test {
+class Variable_Test : public Logged_Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/variable_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    Messages::Reset();
-    Messages::Initialize(dir_ + "/log");
-    Variable::Set_File_Name("doc");
+    Logged_Test::SetUp();
     Variable::Initialize();
   }
-  void TearDown() override {
-    Messages::Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  // Closes the log and returns what it holds.
-  std::string Log() {
-    Messages::Summary();
-    std::ifstream in(dir_ + "/log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
 };
 
 const std::string Set_Var_Error = "Error   : 4.2.V. Internal error in Variable.Set_Var(doc: 0)\r\n";
