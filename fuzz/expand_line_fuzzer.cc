@@ -2,9 +2,6 @@
 // the line buffer). The first byte picks the special characters: the usual
 // "@" and "_", or the next two bytes. A few variables and a register are set,
 // so that substitutions succeed as well as fail.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +9,7 @@
 
 #include "common/messages.h"
 #include "formatter/word_processor.h"
+#include "fuzz/fuzz_support.h"
 #include "variables/variable.h"
 
 namespace {
@@ -21,9 +19,7 @@ bool Is_Blank_Like(char c) { return static_cast<unsigned char>(c) <= ' '; }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  int null = open("/dev/null", O_RDWR);
-  dup2(null, 1);
-  close(null);
+  Fuzz::Silence_Standard_Streams();
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "contents_index/index.h"
 #include "formatter/driver.h"
 #include "formatter/word_processor.h"
-#include "fuzz/work_dir.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 

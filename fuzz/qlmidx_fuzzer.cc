@@ -6,7 +6,7 @@
 
 #include "common/arguments.h"
 #include "common/messages.h"
-#include "fuzz/work_dir.h"
+#include "fuzz/fuzz_support.h"
 #include "index_generator/qlmidx.h"
 
 namespace {

@@ -2,30 +2,24 @@
 // goes to /dev/null, then one page, so that the title line is also placed.
 // The first three bytes choose the number of header lines and the margins
 // (up to past the 1000 columns a title line can have).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string_view>
 
 #include "commands/command.h"
 #include "common/messages.h"
 #include "engine/fof.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  int null = open("/dev/null", O_RDWR);
-  dup2(null, 1);
-  close(null);
+  Fuzz::Silence_Standard_Streams();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   Messages::Reset();
-  FOF::Formatted_File output = nullptr;
-  bool failed = false;
-  FOF::Create(output, "/dev/null", failed);
-  if (!failed) {
+  FOF::Formatted_File output = Fuzz::Engine_On_Null_Device();
+  if (output != nullptr) {
     FOF::Set_Value(output, FOF::Page_Length, 20);
     FOF::Set_Value(output, FOF::Header_Lines, static_cast<int16_t>(data[0] % 10));
     int left = 1 + data[1] % 100;
@@ -36,12 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Command::Process(source, output, argument, 17);
     FOF::Put_Line(output, "text");
     FOF::Break_Page(output);
-    try {
-      FOF::Close(output);
-    } catch (...) {
-      // Nothing reaches /dev/null that could fail; keep going regardless.
-    }
+    Fuzz::Close_Engine(output);
   }
-  delete output;
   return 0;
 }

@@ -1,30 +1,24 @@
 // The argument of the printer-control command "wr" (code 60) on an engine
 // whose document goes to /dev/null; the line holding the bytes is then
 // written out. The first byte switches bold and underlining on or off.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string_view>
 
 #include "commands/command.h"
 #include "common/messages.h"
 #include "engine/fof.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  int null = open("/dev/null", O_RDWR);
-  dup2(null, 1);
-  close(null);
+  Fuzz::Silence_Standard_Streams();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   Messages::Reset();
-  FOF::Formatted_File output = nullptr;
-  bool failed = false;
-  FOF::Create(output, "/dev/null", failed);
-  if (!failed) {
+  FOF::Formatted_File output = Fuzz::Engine_On_Null_Device();
+  if (output != nullptr) {
     FOF::Set_Flag(output, FOF::Bold, (data[0] & 1) != 0);
     FOF::Set_Flag(output, FOF::Underline, (data[0] & 2) != 0);
     Source_File::Handle source;
@@ -32,12 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FOF::Put_Line(output, "before");
     Command::Process(source, output, argument, 60);
     FOF::Put_Line(output, "after");
-    try {
-      FOF::Close(output);
-    } catch (...) {
-      // Nothing reaches /dev/null that could fail; keep going regardless.
-    }
+    Fuzz::Close_Engine(output);
   }
-  delete output;
   return 0;
 }
