@@ -13,20 +13,20 @@ namespace {
 constexpr char Form_Feed = 12;
 constexpr char End_Of_File_Character = 26;
 
-static_assert(std::endian::native == std::endian::little, "Plain_Run reads bytes as words");
-
 bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
 
 bool Ends_Plain_Text(char c) {
   return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
 }
+}  // namespace
 
-// The first byte among [begin, begin + size) that ends the run of plain
-// text: a line end, a form feed, or a dropped CR or 26. Eight bytes at a time
-// (the buffer has room behind the data for the last read): a byte below 27
-// sets its high bit in (x - 0x1b..1b) & ~x, and the lowest such byte is exact
-// (borrows only run upwards from it); a tab there is passed byte by byte.
-size_t Plain_Run(const char* begin, size_t size) {
+static_assert(std::endian::native == std::endian::little, "Plain_Length reads bytes as words");
+
+// Eight bytes at a time (the read buffer has room behind the data for the
+// last group): a byte below 27 sets its high bit in (x - 0x1b..1b) & ~x, and
+// the lowest such byte is exact (borrows only run upwards from it); a tab
+// there is passed byte by byte.
+size_t Plain_Length(const char* begin, size_t size) {
   constexpr uint64_t Ones = 0x0101010101010101ULL;
   for (size_t i = 0; i < size; i += 8) {
     uint64_t x;
@@ -40,7 +40,6 @@ size_t Plain_Run(const char* begin, size_t size) {
   }
   return size;
 }
-}  // namespace
 
 Handle::~Handle() {
   Close();
@@ -93,7 +92,7 @@ size_t Handle::Get_Line(char* item, size_t capacity) {
     size_t available = filled_ - position_;
     size_t room = capacity - last;
     size_t scan = available < room ? available : room;
-    size_t run = Plain_Run(start, scan);
+    size_t run = Plain_Length(start, scan);
     std::memcpy(item + last, start, run);
     last += run;
     position_ += run;
@@ -108,6 +107,25 @@ size_t Handle::Get_Line(char* item, size_t capacity) {
     }
   }
   return last;
+}
+
+size_t Handle::Get_Bytes(char* item, size_t size) {
+  if (file_ == nullptr) throw read_error();
+  size_t buffered = filled_ - position_;
+  if (buffered >= size) buffered = size;
+  std::memcpy(item, buffer_ + position_, buffered);
+  position_ += buffered;
+  size_t got = buffered;
+  // The rest straight from the file, past the buffer.
+  while (got < size && !at_end_) {
+    size_t n = std::fread(item + got, 1, size - got, file_);
+    if (n == 0) {
+      if (std::ferror(file_)) throw read_error();
+      at_end_ = true;
+    }
+    got += n;
+  }
+  return got;
 }
 
 bool Handle::End_Of_File() {

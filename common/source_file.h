@@ -17,6 +17,11 @@ struct read_error : std::exception {
   const char* what() const noexcept override { return "read_error"; }
 };
 
+// The number of leading bytes of [text, text + size) that a line read hands
+// over unchanged: those before the first line end, form feed, CR or 26. Reads
+// up to seven bytes behind the range, which must be readable.
+size_t Plain_Length(const char* text, size_t size);
+
 class Handle {
  public:
   Handle() = default;
@@ -30,6 +35,10 @@ class Handle {
   // stored. Reading stops at the line end (consumed) or when Item is full (the
   // line end is then left for the next call): read_error.
   size_t Get_Line(char* item, size_t capacity);
+  // Reads the next Size bytes into Item as they stand in the file, line ends
+  // and all, and returns how many were read: fewer only at the end of the
+  // file. read_error.
+  size_t Get_Bytes(char* item, size_t size);
   // True when no further line can be read: read_error.
   bool End_Of_File();
   void Close();

@@ -88,8 +88,8 @@ class Line_Reader {
   std::vector<char> buffer_ = std::vector<char>(256);
 };
 
-// The lines of the work file in one block of Count * Width characters;
-// positions count from 1.
+// The lines of the work file in one block, each record followed by the two
+// bytes of its line end; positions count from 1.
 class Entry_Table {
  public:
   // Reads Count lines of exactly Width characters from the work file and
@@ -97,12 +97,21 @@ class Entry_Table {
   // length or a missing line.
   void Load(size_t count, size_t width);
   std::string_view Record(size_t position) const {
-    return {bytes_.get() + (position - 1) * width_, width_};
+    return {bytes_.get() + (position - 1) * Stride(), width_};
   }
   size_t Count() const { return count_; }
   size_t Width() const { return width_; }
+  // The records in ascending order of unsigned character codes ("B" before
+  // "a"), equal records in any order.
+  std::vector<const char*> Sorted_Records() const;
 
  private:
+  // Bytes behind the last record, for the line check that reads ahead.
+  static constexpr size_t Slack = 8;
+  size_t Stride() const { return width_ + 2; }
+  // Line by line, for a work file whose lines do not all stand as written.
+  void Load_Lines(Source_File::Handle& work);
+
   std::unique_ptr<char[]> bytes_;
   size_t count_ = 0;
   size_t width_ = 0;

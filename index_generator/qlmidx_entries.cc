@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -27,27 +28,39 @@ int Read_Header_Number(Source_File::Handle& input, Line_Reader& reader) {
   }
 }
 
-// Records are sorted through a table of their addresses, each with its first
-// bytes as one number, so that most comparisons stay inside this table; the
-// records are then written in that order. Unsigned byte order decides, so
-// "B" comes before "a".
-constexpr size_t Prefix_Length = sizeof(uint64_t);
+static_assert(std::endian::native == std::endian::little, "Word_At reads bytes as words");
+
+// Eight bytes in big-endian order: comparing such words as numbers compares
+// the bytes as unsigned characters, so "B" comes before "a".
+uint64_t Word_At(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return __builtin_bswap64(word);
+}
+
+constexpr size_t Word_Length = sizeof(uint64_t);
+
+// A record shorter than a word is padded with zeros.
+uint64_t First_Word(const char* record, size_t width) {
+  if (width >= Word_Length) return Word_At(record);
+  uint64_t word = 0;
+  for (size_t i = 0; i < Word_Length; ++i) {
+    word <<= 8;
+    if (i < width) word |= static_cast<unsigned char>(record[i]);
+  }
+  return word;
+}
 
 struct Sort_Key {
-  uint64_t Prefix;
+  uint64_t Word;  // the eight bytes of the record that the current round compares
   const char* Record;
 };
 
-// The first bytes in big-endian order, short records padded with zeros:
-// comparing prefixes as numbers compares the bytes as unsigned characters.
-Sort_Key Make_Sort_Key(std::string_view record) {
-  uint64_t prefix = 0;
-  for (size_t i = 0; i < Prefix_Length; ++i) {
-    prefix <<= 8;
-    if (i < record.size()) prefix |= static_cast<unsigned char>(record[i]);
-  }
-  return {prefix, record.data()};
-}
+// Keys [First, Last) whose records agree in every byte compared so far.
+struct Sort_Run {
+  size_t First;
+  size_t Last;
+};
 
 }  // namespace
 
@@ -90,8 +103,11 @@ std::string_view Line_Reader::Get_Line(Source_File::Handle& file) {
 }
 
 void Entry_Table::Load(size_t count, size_t width) {
-  if (width != 0 && count > std::numeric_limits<size_t>::max() / width) throw std::bad_alloc();
-  bytes_.reset(new char[count * width]);
+  const size_t stride = width + 2;
+  if (count > (std::numeric_limits<size_t>::max() - Slack) / stride) throw std::bad_alloc();
+  const size_t size = count * stride;
+  bytes_.reset(new char[size + Slack]);
+  std::memset(bytes_.get() + size, 0, Slack);
   count_ = count;
   width_ = width;
   Source_File::Handle work;
@@ -100,15 +116,97 @@ void Entry_Table::Load(size_t count, size_t width) {
   } catch (const Source_File::cannot_open_input_file&) {
     throw cannot_open_temp_file();
   }
-  Line_Reader reader;
-  for (size_t i = 0; i < count; ++i) {
-    if (work.End_Of_File()) throw temp_file_error();
-    std::string_view line = reader.Get_Line(work);
-    if (line.size() != width) throw temp_file_error();
-    std::memcpy(bytes_.get() + i * width, line.data(), width);
+  // The work file as the steps write it, every line followed by CR LF, is
+  // taken in one read once each line is seen to stand there as a line read
+  // would give it; any other file is read again line by line.
+  bool as_written = work.Get_Bytes(bytes_.get(), size) == size;
+  for (size_t i = 0; as_written && i < count; ++i) {
+    const char* record = bytes_.get() + i * stride;
+    as_written = Source_File::Plain_Length(record, width) == width && record[width] == '\r' &&
+                 record[width + 1] == '\n';
+  }
+  if (!as_written) {
+    work.Open(Work_File_Name);
+    Load_Lines(work);
   }
   work.Close();
   Output_File::Delete(Work_File_Name);
+}
+
+void Entry_Table::Load_Lines(Source_File::Handle& work) {
+  Line_Reader reader;
+  for (size_t i = 0; i < count_; ++i) {
+    if (work.End_Of_File()) throw temp_file_error();
+    std::string_view line = reader.Get_Line(work);
+    if (line.size() != width_) throw temp_file_error();
+    std::memcpy(bytes_.get() + i * Stride(), line.data(), width_);
+  }
+}
+
+// The keys are first placed in groups by the first two bytes of their
+// records (counted, then placed), and each group is sorted by the first eight
+// bytes as one number. Every run of keys that agree there is then sorted by
+// the next eight bytes, and so on: a record is read once per round rather
+// than once per comparison, and most comparisons are of two numbers. The
+// last round takes the last eight bytes, overlapping the round before, whose
+// bytes agree within the run anyway. A round reads the records of all its
+// runs in one pass, fetching ahead, since they lie all over the table.
+std::vector<const char*> Entry_Table::Sorted_Records() const {
+  const size_t width = width_;
+  constexpr int Group_Shift = 48;
+  constexpr size_t Groups = size_t{1} << (64 - Group_Shift);
+  std::vector<size_t> group_end(Groups + 1, 0);
+  for (size_t i = 1; i <= count_; ++i) {
+    ++group_end[(First_Word(Record(i).data(), width) >> Group_Shift) + 1];
+  }
+  for (size_t g = 1; g <= Groups; ++g) group_end[g] += group_end[g - 1];
+  std::vector<Sort_Key> keys(count_);
+  for (size_t i = 1; i <= count_; ++i) {
+    const char* record = Record(i).data();
+    const uint64_t word = First_Word(record, width);
+    keys[group_end[word >> Group_Shift]++] = {word, record};
+  }
+  // Each group now ends where the next one began.
+  const auto by_word = [](const Sort_Key& left, const Sort_Key& right) {
+    return left.Word < right.Word;
+  };
+  for (size_t g = 0, first = 0; g < Groups; first = group_end[g++]) {
+    if (group_end[g] - first > 1) {
+      std::sort(keys.begin() + static_cast<ptrdiff_t>(first),
+                keys.begin() + static_cast<ptrdiff_t>(group_end[g]), by_word);
+    }
+  }
+  std::vector<Sort_Run> runs{{0, keys.size()}};
+  std::vector<Sort_Run> next_runs;
+  for (size_t offset = 0; offset + Word_Length < width && !runs.empty();) {
+    const size_t next = std::min(offset + Word_Length, width - Word_Length);
+    // The runs of keys that still agree.
+    next_runs.clear();
+    for (const Sort_Run& run : runs) {
+      for (size_t same = run.First; same != run.Last;) {
+        size_t end = same + 1;
+        while (end != run.Last && keys[end].Word == keys[same].Word) ++end;
+        if (end - same > 1) next_runs.push_back({same, end});
+        same = end;
+      }
+    }
+    runs.swap(next_runs);
+    constexpr size_t Fetch_Ahead = 64;
+    for (const Sort_Run& run : runs) {
+      for (size_t i = run.First; i != run.Last; ++i) {
+        if (i + Fetch_Ahead < keys.size()) __builtin_prefetch(keys[i + Fetch_Ahead].Record + next);
+        keys[i].Word = Word_At(keys[i].Record + next);
+      }
+    }
+    for (const Sort_Run& run : runs) {
+      std::sort(keys.begin() + static_cast<ptrdiff_t>(run.First),
+                keys.begin() + static_cast<ptrdiff_t>(run.Last), by_word);
+    }
+    offset = next;
+  }
+  std::vector<const char*> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].Record;
+  return order;
 }
 
 void Read_Index_File(Run_State& state) {
@@ -153,14 +251,7 @@ void Sort_Entries(Run_State& state) {
   Entry_Table table;
   try {
     table.Load(state.Entry_Count, width);
-    std::vector<Sort_Key> order(table.Count());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = Make_Sort_Key(table.Record(i + 1));
-    std::sort(order.begin(), order.end(), [width](const Sort_Key& left, const Sort_Key& right) {
-      if (left.Prefix != right.Prefix) return left.Prefix < right.Prefix;
-      if (width <= Prefix_Length) return false;
-      return std::memcmp(left.Record + Prefix_Length, right.Record + Prefix_Length,
-                         width - Prefix_Length) < 0;
-    });
+    const std::vector<const char*> order = table.Sorted_Records();
 
     Output_File::Handle work;
     try {
@@ -172,15 +263,20 @@ void Sort_Entries(Run_State& state) {
     if (width == 0) throw temp_file_error();
     std::string heading(width, ' ');
     size_t added_lines = 0;
+    constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
     for (size_t i = 0; i < order.size(); ++i) {
-      char letter = To_Upper(order[i].Record[0]);
+      if (i + Fetch_Ahead < order.size()) {
+        __builtin_prefetch(order[i + Fetch_Ahead]);
+        __builtin_prefetch(order[i + Fetch_Ahead] + width - 1);
+      }
+      char letter = To_Upper(order[i][0]);
       if (i == 0 || letter != heading[0]) {
         heading[0] = letter;
         work.Put_Line(heading);
         work.Put_Line(heading);
         added_lines += 2;
       }
-      work.Put_Line(std::string_view(order[i].Record, width));
+      work.Put_Line(std::string_view(order[i], width));
     }
     work.Close();
     state.Entry_Count += added_lines;

@@ -55,6 +55,24 @@ TEST(Source_File, LineRules) {
   }
 }
 
+// Raw bytes go on where the lines read so far stopped, past the read buffer
+// when they must, and come short only at the end of the file.
+TEST(Source_File, BytesAfterLines) {
+  Temp_Dir dir;
+  std::string bytes = "head\r\n";
+  for (int i = 0; bytes.size() < 200000; ++i) bytes += "line " + std::to_string(i) + "\r\n\f\x1a";
+  dir.Write("src", bytes);
+  Source_File::Handle file;
+  file.Open(dir.Path("src"));
+  char head[10];
+  ASSERT_EQ(file.Get_Line(head, sizeof head), 4u);
+  std::string rest(bytes.size(), '\0');
+  EXPECT_EQ(file.Get_Bytes(rest.data(), rest.size()), bytes.size() - 6);
+  rest.resize(bytes.size() - 6);
+  EXPECT_TRUE(rest == bytes.substr(6));
+  EXPECT_TRUE(file.End_Of_File());
+}
+
 TEST(Source_File, OpenFailures) {
   Temp_Dir dir;
   Source_File::Handle file;
