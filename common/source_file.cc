@@ -1,10 +1,10 @@
 #include "common/source_file.h"
 
 #include <cstdint>
-#include <bit>
 #include <cstring>
 #include <string>
 
+#include "common/byte_scan.h"
 #include "common/output_file.h"
 
 namespace Source_File {
@@ -20,21 +20,16 @@ bool Ends_Plain_Text(char c) {
 }
 }  // namespace
 
-static_assert(std::endian::native == std::endian::little, "Plain_Length reads bytes as words");
-
-// Eight bytes at a time (the read buffer has room behind the data for the
-// last group): a byte below 27 sets its high bit in (x - 0x1b..1b) & ~x, and
-// the lowest such byte is exact (borrows only run upwards from it); a tab
-// there is passed byte by byte.
+// Sixteen bytes at a time (the read buffer has room behind the data for the
+// last group); only the bytes below 27 need a closer look, and a tab among
+// them passes.
 size_t Plain_Length(const char* begin, size_t size) {
-  constexpr uint64_t Ones = 0x0101010101010101ULL;
-  for (size_t i = 0; i < size; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, begin + i, 8);
-    const uint64_t below = (x - Ones * 27) & ~x & (Ones * 0x80);
-    if (below == 0) continue;
-    const size_t group_end = i + 8 < size ? i + 8 : size;
-    for (size_t at = i + static_cast<size_t>(__builtin_ctzll(below) >> 3); at < group_end; ++at) {
+  for (size_t i = 0; i < size; i += 16) {
+    const Byte_Scan::Bytes x = Byte_Scan::Load(begin + i);
+    const size_t below = Byte_Scan::First_Marked(reinterpret_cast<Byte_Scan::Bytes>(x < 27));
+    if (below == 16) continue;
+    const size_t group_end = i + 16 < size ? i + 16 : size;
+    for (size_t at = i + below; at < group_end; ++at) {
       if (Ends_Plain_Text(begin[at])) return at;
     }
   }

@@ -19,7 +19,7 @@ struct read_error : std::exception {
 
 // The number of leading bytes of [text, text + size) that a line read hands
 // over unchanged: those before the first line end, form feed, CR or 26. Reads
-// up to seven bytes behind the range, which must be readable.
+// up to fifteen bytes behind the range, which must be readable.
 size_t Plain_Length(const char* text, size_t size);
 
 class Handle {
@@ -46,8 +46,8 @@ class Handle {
 
  private:
   static constexpr size_t Buffer_Size = 1 << 16;
-  // Bytes behind the buffer that the line scan may read (eight at a time).
-  static constexpr size_t Read_Slack = 8;
+  // Bytes behind the buffer that the line scan may read (sixteen at a time).
+  static constexpr size_t Read_Slack = 16;
 
   // Makes at least one byte available; false at the end of the file.
   bool Fill() { return position_ < filled_ || Refill(); }

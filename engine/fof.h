@@ -93,6 +93,11 @@ struct Engine {
   int Next_Position = 1;  // 1-based index of the next free byte
   int Column = 0;         // printed columns of the line built so far
   char Last_Char = ' ';
+  // Where the gaps between the words of the line begin (0-based), as the
+  // words were placed; not known once other bytes joined the line.
+  bool Gaps_Known = false;
+  int Gap_Count = 0;
+  int Gap_Start[Line_Buffer_Size] = {};
   Number_Format Page_Number_Format = Number_Format::Arabic;
   Var_String Page_Number_Template;
   Output_File::Handle Output_Handle;

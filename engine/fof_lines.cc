@@ -50,6 +50,8 @@ void Start_Line(Engine& e) {
   std::memset(e.Line_Buffer, ' ', static_cast<size_t>(e.Column));
   e.Last_Char = ' ';
   e.Line_Empty = false;
+  e.Gaps_Known = true;
+  e.Gap_Count = 0;
 }
 
 void Store_Byte(Engine& e, char c) {
@@ -80,7 +82,10 @@ inline void Put_What(Engine& e, std::string_view word, int gap) {
     const long length = gap + static_cast<long>(word.size());
     if (e.Next_Position - 1 + length > Buffer_Size) throw range_error();
     char* target = e.Line_Buffer + e.Next_Position - 1;
-    if (gap > 0) target[0] = ' ';
+    if (gap > 0) {
+      target[0] = ' ';
+      e.Gap_Start[e.Gap_Count++] = e.Next_Position - 1;
+    }
     if (gap > 1) target[1] = ' ';
     std::memcpy(target + gap, word.data(), word.size());
     e.Next_Position += static_cast<int>(length);
@@ -93,12 +98,11 @@ inline void Put_What(Engine& e, std::string_view word, int gap) {
 }
 
 // The gaps (runs of blanks) after the byte at First, which is above blank,
-// up to Used: the blanks whose byte before is no blank. Eight bytes at a time
+// up to Used: the blanks whose byte before is no blank. Stores the index of
+// each gap start, from the left, and returns the count. Eight bytes at a time
 // (the line buffer has room behind it); ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f)
-// marks exactly the zero bytes of y, here the blanks of x. Calls Found(index)
-// for each gap start from the left while it answers true; returns the count.
-template <typename Found>
-int Scan_Gaps(const char* line, int first, int used, Found&& found) {
+// marks exactly the zero bytes of y, here the blanks of x.
+int Gap_Starts(const char* line, int first, int used, int* starts) {
   constexpr uint64_t Ones = 0x0101010101010101ULL;
   constexpr uint64_t Low_Bits = Ones * 0x7F;
   int gaps = 0;
@@ -109,14 +113,28 @@ int Scan_Gaps(const char* line, int first, int used, Found&& found) {
     const uint64_t y = x ^ (Ones * ' ');
     uint64_t blanks = ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits);
     if (used - i < 8) blanks &= (uint64_t{1} << (8 * (used - i))) - 1;
-    uint64_t starts = blanks & ~((blanks << 8) | blank_before);
+    uint64_t group_starts = blanks & ~((blanks << 8) | blank_before);
     blank_before = blanks >> 56;
-    for (; starts != 0; starts &= starts - 1) {
-      ++gaps;
-      if (!found(i + (__builtin_ctzll(starts) >> 3))) return gaps;
+    for (; group_starts != 0; group_starts &= group_starts - 1) {
+      starts[gaps++] = i + (__builtin_ctzll(group_starts) >> 3);
     }
   }
   return gaps;
+}
+
+// The first byte above blank from From on, or Size when there is none.
+// Eight bytes at a time (the bytes behind Size must be readable): a byte
+// above 32 sets its high bit in (x + 5f..5f) | x, and the lowest such byte is
+// exact (a carry comes only out of a byte that is itself marked).
+size_t First_Above_Blank(const char* text, size_t from, size_t size) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  for (size_t i = from; i < size; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, text + i, 8);
+    const uint64_t above = ((x + Ones * (127 - 32)) | x) & (Ones * 0x80);
+    if (above != 0) return std::min(size, i + static_cast<size_t>(__builtin_ctzll(above) >> 3));
+  }
+  return size;
 }
 
 // Widens the gaps after the first word as repeated left-to-right passes do:
@@ -129,9 +147,17 @@ int Scan_Gaps(const char* line, int first, int used, Found&& found) {
 void Spread_Spaces(Engine& e, int extra) {
   char* line = e.Line_Buffer;
   const int used = e.Next_Position - 1;
-  int first_word = 0;
-  while (first_word < used && At_Most_Blank(line[first_word])) ++first_word;
-  const int gaps = Scan_Gaps(line, first_word, used, [](int) { return true; });
+  // The gaps as the words were placed, unless other bytes joined the line
+  // (or it was widened before): then as they stand in the buffer.
+  const int* starts = e.Gap_Start;
+  int gaps = e.Gap_Count;
+  if (!e.Gaps_Known) {
+    static int found_starts[Line_Buffer_Size];
+    const int first_word = static_cast<int>(First_Above_Blank(line, 0, static_cast<size_t>(used)));
+    gaps = Gap_Starts(line, first_word, used, found_starts);
+    starts = found_starts;
+  }
+  e.Gaps_Known = false;
   if (gaps == 0) return;
   const bool fits = used + extra <= Buffer_Size;
   const int per_gap = fits ? extra / gaps : (Buffer_Size - used) / gaps;
@@ -142,16 +168,8 @@ void Spread_Spaces(Engine& e, int extra) {
     // The usual case, fewer extra blanks than gaps: only the leftmost gaps
     // get one blank each (none at all when not even one pass fits). The
     // text after gap k moves right by k + 1, in pieces from the right end.
-    static int starts[Line_Buffer_Size];
-    int found = 0;
-    if (widened_once_more > 0) {
-      Scan_Gaps(line, first_word, used, [&](int at) {
-        starts[found++] = at;
-        return found < widened_once_more;
-      });
-    }
     int piece_end = used;
-    for (int k = found - 1; k >= 0; --k) {
+    for (int k = widened_once_more - 1; k >= 0; --k) {
       const int from = starts[k] + 1;
       std::memmove(line + from + k + 1, line + from, static_cast<size_t>(piece_end - from));
       line[from + k] = ' ';
@@ -252,7 +270,7 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
   const char* data = padded_text;
   size_t i = 0;
   auto next_word = [&](std::string_view& word) {
-    while (i < size && At_Most_Blank(data[i])) ++i;
+    i = First_Above_Blank(data, i, size);
     if (i == size) return false;
     size_t start = i;
     i = Padded_Word_End(data, i);
@@ -267,6 +285,7 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
       long column = e.Column;
       long next = e.Next_Position;
       char last = e.Last_Char;
+      int gap_count = e.Gap_Count;
       for (;;) {
         const long gap = last == ' ' ? 0 : (last == '.' ? 2 : 1);
         const long length = static_cast<long>(word.size());
@@ -274,6 +293,8 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
         char* target = e.Line_Buffer + next - 1;
         target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
         target[1] = ' ';
+        e.Gap_Start[gap_count] = static_cast<int>(next - 1);
+        gap_count += gap != 0;
         // A short word goes as one 16-byte move: both buffers have room behind.
         if (length <= 16) {
           std::memcpy(target + gap, word.data(), 16);
@@ -289,6 +310,7 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
       e.Column = static_cast<int>(column);
       e.Next_Position = static_cast<int>(next);
       e.Last_Char = last;
+      e.Gap_Count = gap_count;
       if (!have_word) break;
     }
     Put_Word(e, word);
@@ -359,6 +381,7 @@ void Put_Invisible_Word(Formatted_File file, std::string_view text) {
     Start_First_Page(e);
     if (e.Line_Empty) Start_Line(e);
     if (e.Next_Position - 1 + static_cast<long>(text.size()) > Buffer_Size) throw range_error();
+    e.Gaps_Known = false;  // the bytes may hold blanks of their own
     std::memcpy(e.Line_Buffer + e.Next_Position - 1, text.data(), text.size());
     e.Next_Position += static_cast<int>(text.size());
   });

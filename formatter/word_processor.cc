@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/command.h"
+#include "common/byte_scan.h"
 #include "common/messages.h"
 #include "common/source_file.h"
 #include "engine/fof.h"
@@ -37,34 +38,6 @@ bool Is_Blank_Line(const char* line, size_t last) {
 
 bool Is_Letter_Or_Digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// True when one of the three characters occurs in the text. Eight bytes at a
-// time, the last eight read again from the end (so nothing past the text is
-// read): a byte equal to C is a zero byte of x ^ C..C, and
-// ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f) marks exactly the zero bytes of y.
-bool Holds_Any_Of(const char* text, size_t size, char a, char b, char c) {
-  constexpr uint64_t Ones = 0x0101010101010101ULL;
-  constexpr uint64_t Low_Bits = Ones * 0x7F;
-  auto zero_bytes = [](uint64_t y) { return ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits); };
-  const uint64_t spread_a = Ones * static_cast<unsigned char>(a);
-  const uint64_t spread_b = Ones * static_cast<unsigned char>(b);
-  const uint64_t spread_c = Ones * static_cast<unsigned char>(c);
-  auto holds = [&](const char* at) {
-    uint64_t x;
-    std::memcpy(&x, at, 8);
-    return (zero_bytes(x ^ spread_a) | zero_bytes(x ^ spread_b) | zero_bytes(x ^ spread_c)) != 0;
-  };
-  if (size < 8) {
-    for (size_t i = 0; i < size; ++i) {
-      if (text[i] == a || text[i] == b || text[i] == c) return true;
-    }
-    return false;
-  }
-  for (size_t i = 0; i + 8 <= size; i += 8) {
-    if (holds(text + i)) return true;
-  }
-  return holds(text + size - 8);
 }
 
 struct expansion_overflow {};
@@ -127,8 +100,13 @@ class Expansion {
 void Expand_Line(char* line, size_t& last) {
   const char variable_character = Variable::Variable_Character();
   const char escape_character = Variable::Escape_Character();
+  auto next_special = [&](size_t from) {
+    return from + Byte_Scan::Find_Any_Of(line + from, last - from, '\t', variable_character,
+                                         escape_character);
+  };
   // Most lines hold nothing to expand: only the trailing blanks go.
-  if (!Holds_Any_Of(line, last, '\t', variable_character, escape_character)) {
+  const size_t first_special = next_special(0);
+  if (first_special == last) {
     while (last > 0 && Is_Blank_Like(line[last - 1])) --last;
     return;
   }
@@ -149,12 +127,21 @@ void Expand_Line(char* line, size_t& last) {
         expansion.Append(c);
       }
     };
-    for (size_t i = 0; i < last; ++i) {
+    // Plain text between the special characters is taken as one piece.
+    expansion.Append(std::string_view(line, first_special));
+    for (size_t i = first_special; i < last; ++i) {
       char c = line[i];
       switch (state) {
-        case State::Normal:
-          normal(c);
+        case State::Normal: {
+          const size_t special = next_special(i);
+          if (special > i) {
+            expansion.Append(std::string_view(line + i, special - i));
+            i = special - 1;
+          } else {
+            normal(c);
+          }
           break;
+        }
         case State::Escaped:
           expansion.Append(c);
           state = State::Normal;

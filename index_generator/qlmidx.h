@@ -107,7 +107,7 @@ class Entry_Table {
 
  private:
   // Bytes behind the last record, for the line check that reads ahead.
-  static constexpr size_t Slack = 8;
+  static constexpr size_t Slack = 16;
   size_t Stride() const { return width_ + 2; }
   // Line by line, for a work file whose lines do not all stand as written.
   void Load_Lines(Source_File::Handle& work);

@@ -78,6 +78,19 @@ TEST_F(Body_Test, ABrokenLineIsJustifiedFromTheLeftGap) {
   }
 }
 
+// The blanks of invisible bytes make gaps of their own when the line is
+// widened: the gaps are those that stand in the line, not only those placed
+// between words. Gaps after "a", after "b" and the run " " + " " after "x":
+// 5 extra blanks over 3 gaps give 2, 2 and 1.
+TEST_F(Body_Test, InvisibleBlanksAreGapsWhenTheLineIsJustified) {
+  Open_Body(1, 10);
+  FOF::Set_Flag(file_, FOF::Justify, true);
+  Lines({"a b"});
+  FOF::Put_Invisible_Word(file_, " x ");
+  Lines({"c dddddd"});
+  EXPECT_EQ(Output(), Body({"a   b   x   c", "dddddd"}));
+}
+
 TEST_F(Body_Test, ALineEndedByABreakKeepsItsGaps) {
   Open_Body(1, 10);
   Lines({"a b c"});
