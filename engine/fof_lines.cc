@@ -268,10 +268,20 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
   std::memcpy(padded_text, text.data(), size);
   std::memset(padded_text + size, ' ', Text_Padding);
   const char* data = padded_text;
-  size_t i = 0;
+  // I is where the scan stands: after the first call always at the blank
+  // that ended the word before, or at the end.
+  size_t i = First_Above_Blank(data, 0, size);
+  bool first_word = true;
   auto next_word = [&](std::string_view& word) {
-    i = First_Above_Blank(data, i, size);
-    if (i == size) return false;
+    // Words are mostly one blank apart: that case is decided on one byte,
+    // so the next word need not wait for the search.
+    if (!first_word && i + 1 < size && !At_Most_Blank(data[i + 1])) {
+      ++i;
+    } else {
+      i = First_Above_Blank(data, i, size);
+      if (i == size) return false;
+    }
+    first_word = false;
     size_t start = i;
     i = Padded_Word_End(data, i);
     word = std::string_view(data + start, i - start);
