@@ -28,13 +28,18 @@ bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 std::string_view Expand_Title_Part(std::string_view part, std::string_view page_number) {
   size_t length = 0;
   auto append = [&](std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may have no bytes at all
     if (bytes.size() > sizeof expanded_part - length) throw range_error();
     std::memcpy(expanded_part + length, bytes.data(), bytes.size());
     length += bytes.size();
   };
-  for (size_t i = 0; i < part.size(); ++i) {
-    append(part[i] == '#' ? page_number : part.substr(i, 1));
+  // The text between the marks goes in as one piece.
+  for (size_t mark; (mark = part.find('#')) != std::string_view::npos;) {
+    append(part.substr(0, mark));
+    append(page_number);
+    part.remove_prefix(mark + 1);
   }
+  append(part);
   while (length > 0 && At_Most_Blank(expanded_part[length - 1])) --length;
   return std::string_view(expanded_part, length);
 }

@@ -33,6 +33,13 @@ std::array<int16_t, Register_Count> registers{};
 // by key finds what a newest-first search would. Nodes never move, so the
 // views handed out by Get_Var stay valid.
 std::unordered_map<Key, Var_Strings::Var_String, Name_Key_Hash> variables;
+// The stored values of the one-character names (the macro parameters are set
+// on every macro call), once they exist; null before.
+std::array<Var_Strings::Var_String*, 256> one_character_values{};
+
+Var_Strings::Var_String** One_Character_Slot(std::string_view name) {
+  return name.size() == 1 ? &one_character_values[static_cast<unsigned char>(name[0])] : nullptr;
+}
 
 int Register_Index(char letter) {
   if (letter < 'a' || letter > 'z') throw range_error();
@@ -51,6 +58,7 @@ void Initialize() {
   variable_character = '@';
   registers.fill(0);
   variables.clear();
+  one_character_values.fill(nullptr);
 }
 
 bool Auto_Paragraph() { return auto_paragraph; }
@@ -82,21 +90,30 @@ Bounded_Text<8> Register_Image(char letter) {
 
 void Set_Var(std::string_view name, std::string_view value) {
   try {
-    Key key = Make_Key(name);
-    auto found = variables.find(key);
-    if (found != variables.end()) {
-      found->second.Clear();
-      found->second.Assign(value);
-    } else {
-      Var_Strings::Var_String stored = Var_Strings::To_Var(value);
-      variables.emplace(key, stored);
+    Var_Strings::Var_String** slot = One_Character_Slot(name);
+    Var_Strings::Var_String* known = slot != nullptr ? *slot : nullptr;
+    if (known == nullptr) {
+      Key key = Make_Key(name);
+      auto found = variables.find(key);
+      if (found == variables.end()) {
+        Var_Strings::Var_String stored = Var_Strings::To_Var(value);
+        found = variables.emplace(key, stored).first;
+        if (slot != nullptr) *slot = &found->second;
+        return;
+      }
+      known = &found->second;
+      if (slot != nullptr) *slot = known;
     }
+    known->Clear();
+    known->Assign(value);
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_V);
   }
 }
 
 std::string_view Get_Var(std::string_view name) {
+  Var_Strings::Var_String** slot = One_Character_Slot(name);
+  if (slot != nullptr && *slot != nullptr) return (*slot)->View();
   auto found = variables.find(Make_Key(name));
   if (found == variables.end()) return {};
   return found->second.View();

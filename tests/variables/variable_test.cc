@@ -94,6 +94,22 @@ TEST_F(Variable_Test, NamesAreTwentyCharacterKeys) {
   EXPECT_EQ(Messages::Error_Count(), 0);
 }
 
+// One-character names (the macro parameters) are the same names as their
+// padded forms, however they were first set, and a new start forgets them.
+TEST_F(Variable_Test, OneCharacterNamesShareTheirKeysAndGoAtANewStart) {
+  Variable::Set_Var("1  ", "padded first");
+  EXPECT_EQ(Variable::Get_Var("1"), "padded first");
+  Variable::Set_Var("1", "short");
+  EXPECT_EQ(Variable::Get_Var("1 "), "short");
+  Variable::Set_Var(" ", "blank");
+  EXPECT_EQ(Variable::Get_Var(""), "blank");
+  Variable::Initialize();
+  EXPECT_EQ(Variable::Get_Var("1"), "");
+  EXPECT_EQ(Variable::Get_Var(" "), "");
+  Variable::Set_Var("1", "again");
+  EXPECT_EQ(Variable::Get_Var("1"), "again");
+}
+
 TEST_F(Variable_Test, ValueOfAHundredCharactersIsTheLimit) {
   std::string hundred(100, 'h');
   Variable::Set_Var("full", hundred);
