@@ -11,12 +11,6 @@ namespace {
 
 class FileListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path(""));
-  }
-  void TearDown() override { std::filesystem::current_path(old_dir_); }
-
   std::vector<std::string> Initialize(std::vector<const char*> words, bool with_output = true) {
     words.insert(words.begin(), "qlm");
     argv_ = words;
@@ -30,7 +24,7 @@ class FileListTest : public ::testing::Test {
   Temp_Dir dir;
 
  private:
-  std::filesystem::path old_dir_;
+  Current_Directory here_{dir.Root()};
   std::vector<const char*> argv_;
 };
 

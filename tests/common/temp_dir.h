@@ -31,3 +31,18 @@ class Temp_Dir {
  private:
   std::string path_;
 };
+
+// Makes a directory the current one while the object lives: the programs
+// under test use fixed relative file names.
+class Current_Directory {
+ public:
+  explicit Current_Directory(const std::string& path) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~Current_Directory() { std::filesystem::current_path(previous_); }
+  Current_Directory(const Current_Directory&) = delete;
+  Current_Directory& operator=(const Current_Directory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};

@@ -36,15 +36,12 @@ class Contents_Test : public Logged_Test {
  protected:
   void SetUp() override {
     Logged_Test::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     Contents::Initialize();
     New_Engine();
   }
   void TearDown() override {
     Delete_Engine();
     Contents::Initialize();
-    std::filesystem::current_path(previous_);
     Logged_Test::TearDown();
   }
   std::string Read(const std::string& name) { return temp_.Read(name); }
@@ -72,7 +69,7 @@ class Contents_Test : public Logged_Test {
     std::filesystem::rename("replacement", name);
   }
 
-  std::filesystem::path previous_;
+  Current_Directory here_{temp_.Root()};
   FOF::Formatted_File file_ = nullptr;
 };
 

@@ -24,13 +24,10 @@ class Index_Test : public Logged_Test {
  protected:
   void SetUp() override {
     Logged_Test::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     Index::Initialize();
   }
   void TearDown() override {
     Index::Initialize();
-    std::filesystem::current_path(previous_);
     Logged_Test::TearDown();
   }
   std::string Read(const std::string& name) { return temp_.Read(name); }
@@ -43,7 +40,7 @@ class Index_Test : public Logged_Test {
     return all.substr(second + 2);
   }
 
-  std::filesystem::path previous_;
+  Current_Directory here_{temp_.Root()};
 };
 
 TEST_F(Index_Test, HeaderLinesWithTheDefaultGeometry) {

@@ -2,7 +2,6 @@
 // the duplicate test and the page layout must hold for many entries and
 // finish well within the test's time limit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "index_generator/qlmidx.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -21,20 +21,8 @@ namespace fs = std::filesystem;
 
 class Large_Index : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir_template[] = "/tmp/qlmidx-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    work_ = dir_template;
-    previous_ = fs::current_path();
-    fs::current_path(work_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(work_);
-  }
-
-  fs::path work_;
-  fs::path previous_;
+  Temp_Dir dir_;
+  Current_Directory here_{dir_.Root()};
 };
 
 // "entry 000042" with its page number flush right in 35 characters.

@@ -1,7 +1,6 @@
 // The whole program in a temporary directory, for what no case can arrange:
 // a disk that refuses to take the work file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,16 +10,15 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "index_generator/qlmidx.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Run, AFailedWriteIsReportedAndKeepsTheIndexEntryFile) {
-  char dir_template[] = "/tmp/qlmidx-test-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  fs::path previous = fs::current_path();
-  fs::current_path(dir_template);
+  Temp_Dir dir;
+  Current_Directory here(dir.Root());
   {
     std::ofstream idx("qlm.idx", std::ios::binary);
     idx << " 30\r\n 3\r\napple    7\r\n";
@@ -42,8 +40,6 @@ TEST(Run, AFailedWriteIsReportedAndKeepsTheIndexEntryFile) {
             "   1 Error(s), No Warnings\n");
   EXPECT_TRUE(fs::exists("qlm.idx"));
   EXPECT_FALSE(fs::exists("qlmidx.qlm"));
-  fs::current_path(previous);
-  fs::remove_all(dir_template);
 }
 
 }  // namespace

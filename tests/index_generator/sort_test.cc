@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,12 +18,6 @@ namespace {
 
 class Sort_Step : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Root());
-  }
-  void TearDown() override { std::filesystem::current_path(previous_); }
-
   // Runs the step on the records written with the given line end; answers
   // the work file it leaves.
   std::string Sort(const std::vector<std::string>& records, const std::string& line_end) {
@@ -38,7 +31,7 @@ class Sort_Step : public ::testing::Test {
   }
 
   Temp_Dir dir_;
-  std::filesystem::path previous_;
+  Current_Directory here_{dir_.Root()};
   Qlmidx::Run_State state_;
 };
 
