@@ -1,6 +1,5 @@
 #include "common/source_file.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
