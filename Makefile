@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo check build clean
+.PHONY: all demo check build clean format format-check
 
 all: build
 
@@ -33,3 +33,12 @@ check: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The code is kept in the layout of .clang-format; CI runs format-check.
+FORMAT_FILES = $(shell git ls-files '*.cc' '*.h')
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	clang-format --dry-run --Werror $(FORMAT_FILES)

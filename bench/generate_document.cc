@@ -70,8 +70,12 @@ enum class Style { Blank_Lines, Leading_Blanks, Macro_Calls };
 class Writer {
  public:
   Writer(uint64_t seed, const std::string& base)
-      : random_(seed), seed_(seed), base_(base), main_(base + ".qlm", std::ios::binary),
-        txt_(base + ".txt", std::ios::binary), roff_(base + ".roff", std::ios::binary) {
+      : random_(seed),
+        seed_(seed),
+        base_(base),
+        main_(base + ".qlm", std::ios::binary),
+        txt_(base + ".txt", std::ios::binary),
+        roff_(base + ".roff", std::ios::binary) {
     if (!main_ || !txt_ || !roff_) Cannot_Create(base + ".*");
     out_ = &main_;
   }
@@ -97,8 +101,8 @@ class Writer {
     main_.flush();
     txt_.flush();
     roff_.flush();
-    std::cerr << "generate_document: " << paragraph << " paragraphs, " << chapter_
-              << " chapters, " << Qlm_Bytes() << " source bytes\n";
+    std::cerr << "generate_document: " << paragraph << " paragraphs, " << chapter_ << " chapters, "
+              << Qlm_Bytes() << " source bytes\n";
   }
 
  private:

@@ -96,8 +96,8 @@ void BM_Source_Get_Line(benchmark::State& state) {
     file.Close();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File_Size(path)));
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Source_Get_Line)->Unit(benchmark::kMillisecond);
 
@@ -116,8 +116,9 @@ void Open_Document() {
 }
 
 std::vector<std::string> Processing_Source(bool with_variables) {
-  std::vector<std::string> lines = {"Start.", ".bp 1", ".nr p 0", ".set product Quillmark",
-                                    ".set org the Northfield press", ".ap"};
+  std::vector<std::string> lines = {
+      "Start.", ".bp 1", ".nr p 0", ".set product Quillmark", ".set org the Northfield press",
+      ".ap"};
   Bench::Random random(7);
   // Below 32767 lines: a source file counts its lines that far only.
   for (std::string& line : Prose_Lines(1'000'000, 3)) {
@@ -127,9 +128,15 @@ std::vector<std::string> Processing_Source(bool with_variables) {
       // A reference in every text line: a short one, one in braces with
       // blanks in its value, or a number register.
       switch (random.Below(3)) {
-        case 0: line += " @product"; break;
-        case 1: line.insert(line.find(' ') + 1, "@{org} "); break;
-        default: line += " (@np)"; break;
+        case 0:
+          line += " @product";
+          break;
+        case 1:
+          line.insert(line.find(' ') + 1, "@{org} ");
+          break;
+        default:
+          line += " (@np)";
+          break;
       }
     }
     lines.push_back(std::move(line));

@@ -136,8 +136,8 @@ int Relative_Value(std::string_view text, int current) {
   return static_cast<int>(Check_Range<0, 32767>(result));
 }
 
-void Process(Source_File::Handle& source, FOF::Formatted_File& output,
-             std::string_view arguments, Command_Code code) {
+void Process(Source_File::Handle& source, FOF::Formatted_File& output, std::string_view arguments,
+             Command_Code code) {
   try {
     if (code == 0) {
       Messages::Error(Message::M_4_1_V);

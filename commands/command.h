@@ -32,8 +32,8 @@ bool Rename_Command(std::string_view old_name, std::string_view new_name);
 
 // Carries out one command; every failure inside is reported once, as
 // "4.2.N", and the effects so far stay.
-void Process(Source_File::Handle& source, FOF::Formatted_File& output,
-             std::string_view arguments, Command_Code code);
+void Process(Source_File::Handle& source, FOF::Formatted_File& output, std::string_view arguments,
+             Command_Code code);
 
 void Disable_Bold();
 void Disable_Underline();

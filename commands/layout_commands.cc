@@ -136,9 +136,15 @@ void Set_Page_Number_Style(FOF::Formatted_File file, std::string_view arguments)
   Split_Argument(arguments, word, rest);
   FOF::Number_Format format;
   switch (word.empty() ? '\0' : word[0]) {
-    case 'a': format = FOF::Number_Format::Arabic; break;
-    case 'l': format = FOF::Number_Format::Lower_Roman; break;
-    case 'u': format = FOF::Number_Format::Upper_Roman; break;
+    case 'a':
+      format = FOF::Number_Format::Arabic;
+      break;
+    case 'l':
+      format = FOF::Number_Format::Lower_Roman;
+      break;
+    case 'u':
+      format = FOF::Number_Format::Upper_Roman;
+      break;
     default:
       Messages::Error(Message::M_4_1_Q);
       return;
@@ -151,12 +157,12 @@ void Space_To(FOF::Formatted_File file, std::string_view arguments) {
   if (arguments.empty()) return;
   int target;
   if (arguments[0] == '+') {
-    target = Relative_Value(
-        arguments, Value(file, FOF::Top_Lines) + 1 + Value(file, FOF::Header_Lines));
+    target =
+        Relative_Value(arguments, Value(file, FOF::Top_Lines) + 1 + Value(file, FOF::Header_Lines));
   } else if (arguments[0] == '-') {
-    target = Relative_Value(arguments, Value(file, FOF::Page_Length) -
-                                           Value(file, FOF::Bottom_Lines) -
-                                           Value(file, FOF::Footer_Lines));
+    target =
+        Relative_Value(arguments, Value(file, FOF::Page_Length) - Value(file, FOF::Bottom_Lines) -
+                                      Value(file, FOF::Footer_Lines));
   } else {
     target = Numeric_Value(arguments);
   }
@@ -196,13 +202,27 @@ void Write_Control(FOF::Formatted_File file, std::string_view arguments) {
       out = c;
     } else if (state == State::Backslash) {
       switch (c) {
-        case 'b': out = 8; break;
-        case 'd': out = 127; break;
-        case 'e': out = 27; break;
-        case 'n': out = 10; break;
-        case 'r': out = 13; break;
-        case 't': out = 9; break;
-        default: out = c; break;
+        case 'b':
+          out = 8;
+          break;
+        case 'd':
+          out = 127;
+          break;
+        case 'e':
+          out = 27;
+          break;
+        case 'n':
+          out = 10;
+          break;
+        case 'r':
+          out = 13;
+          break;
+        case 't':
+          out = 9;
+          break;
+        default:
+          out = c;
+          break;
       }
       state = State::Normal;
     } else {
@@ -225,8 +245,12 @@ bool Layout_Action(Source_File::Handle&, FOF::Formatted_File& output, std::strin
                    Command_Code code) {
   FOF::Formatted_File file = output;
   switch (code) {
-    case 1: Variable::Set_Auto_Paragraph(true); break;
-    case 32: Variable::Set_Auto_Paragraph(false); break;
+    case 1:
+      Variable::Set_Auto_Paragraph(true);
+      break;
+    case 32:
+      Variable::Set_Auto_Paragraph(false);
+      break;
     case 2:
       if (State.Bold_Enabled) {
         Count_Or_Switch(file, arguments, FOF::Bold, Variable::Set_Bold_Count, false);
@@ -241,13 +265,26 @@ bool Layout_Action(Source_File::Handle&, FOF::Formatted_File& output, std::strin
       FOF::Break_Line(file);
       Count_Or_Switch(file, arguments, FOF::Center, Variable::Set_Center_Count, true);
       break;
-    case 8: State.Bold_Enabled = false; break;
-    case 9: State.Bold_Enabled = true; break;
-    case 56: State.Underline_Enabled = false; break;
-    case 57: State.Underline_Enabled = true; break;
-    case 55: FOF::Set_Flag(file, FOF::Underline_All, !arguments.empty() && arguments[0] == 'a'); break;
-    case 3: FOF::Break_Line(file); break;
-    case 5: break;
+    case 8:
+      State.Bold_Enabled = false;
+      break;
+    case 9:
+      State.Bold_Enabled = true;
+      break;
+    case 56:
+      State.Underline_Enabled = false;
+      break;
+    case 57:
+      State.Underline_Enabled = true;
+      break;
+    case 55:
+      FOF::Set_Flag(file, FOF::Underline_All, !arguments.empty() && arguments[0] == 'a');
+      break;
+    case 3:
+      FOF::Break_Line(file);
+      break;
+    case 5:
+      break;
     case 13:
     case 33:
       FOF::Break_Line(file);
@@ -263,15 +300,23 @@ bool Layout_Action(Source_File::Handle&, FOF::Formatted_File& output, std::strin
       FOF::Break_Line(file);
       FOF::Set_Flag(file, FOF::Paging, code == 41);
       break;
-    case 24: Set_Margin(file, arguments, FOF::Left_Indent); break;
-    case 43: Set_Margin(file, arguments, FOF::Right_Indent); break;
-    case 44: Set_Margin(file, arguments, FOF::Right_Margin); break;
-    case 25: Set_Margin(file, arguments, FOF::Left_Margin); break;
+    case 24:
+      Set_Margin(file, arguments, FOF::Left_Indent);
+      break;
+    case 43:
+      Set_Margin(file, arguments, FOF::Right_Indent);
+      break;
+    case 44:
+      Set_Margin(file, arguments, FOF::Right_Margin);
+      break;
+    case 25:
+      Set_Margin(file, arguments, FOF::Left_Margin);
+      break;
     case 52:
       FOF::Break_Line(file);
       if (!arguments.empty()) {
-        int column = Relative_Value(
-            arguments, Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent));
+        int column = Relative_Value(arguments,
+                                    Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent));
         if (column > 0) {
           Set(file, FOF::Temp_Indent, column);
         } else {
@@ -300,14 +345,30 @@ bool Layout_Action(Source_File::Handle&, FOF::Formatted_File& output, std::strin
       Set(file, kind, arguments.empty() ? FOF::Default_Values[kind] : Numeric_Value(arguments));
       break;
     }
-    case 30: Set_Title_Count(file, arguments, true); break;
-    case 29: Set_Title_Count(file, arguments, false); break;
-    case 17: Set_Title(file, arguments, true, FOF::Page_Variant::Both); break;
-    case 18: Set_Title(file, arguments, true, FOF::Page_Variant::Even); break;
-    case 19: Set_Title(file, arguments, true, FOF::Page_Variant::Odd); break;
-    case 14: Set_Title(file, arguments, false, FOF::Page_Variant::Both); break;
-    case 15: Set_Title(file, arguments, false, FOF::Page_Variant::Even); break;
-    case 16: Set_Title(file, arguments, false, FOF::Page_Variant::Odd); break;
+    case 30:
+      Set_Title_Count(file, arguments, true);
+      break;
+    case 29:
+      Set_Title_Count(file, arguments, false);
+      break;
+    case 17:
+      Set_Title(file, arguments, true, FOF::Page_Variant::Both);
+      break;
+    case 18:
+      Set_Title(file, arguments, true, FOF::Page_Variant::Even);
+      break;
+    case 19:
+      Set_Title(file, arguments, true, FOF::Page_Variant::Odd);
+      break;
+    case 14:
+      Set_Title(file, arguments, false, FOF::Page_Variant::Both);
+      break;
+    case 15:
+      Set_Title(file, arguments, false, FOF::Page_Variant::Even);
+      break;
+    case 16:
+      Set_Title(file, arguments, false, FOF::Page_Variant::Odd);
+      break;
     case 38:
       if (arguments.empty()) {
         FOF::Break_Page(file);
@@ -317,21 +378,27 @@ bool Layout_Action(Source_File::Handle&, FOF::Formatted_File& output, std::strin
         FOF::Break_Page(file, Check_Range<0, FOF::Max_Page_Number>(number));
       }
       break;
-    case 39: Set_Page_Number_Style(file, arguments); break;
+    case 39:
+      Set_Page_Number_Style(file, arguments);
+      break;
     case 48: {
       FOF::Break_Line(file);
       int lines = arguments.empty() ? 1 : Numeric_Value(arguments);
       FOF::Skip(file, Check_Range<0, FOF::Max_Line_Count>(lines));
       break;
     }
-    case 49: Space_To(file, arguments); break;
+    case 49:
+      Space_To(file, arguments);
+      break;
     case 53:
       if (!arguments.empty()) {
         int lines = Check_Range<0, FOF::Max_Line_Count>(Numeric_Value(arguments));
         if (lines > 0 && !FOF::Room_For(file, lines)) FOF::Break_Page(file);
       }
       break;
-    case 60: Write_Control(file, arguments); break;
+    case 60:
+      Write_Control(file, arguments);
+      break;
     default:
       return false;
   }

@@ -42,9 +42,7 @@ class Bounded {
 };
 
 // The 16-bit signed settings of the engine and the registers.
-constexpr int16_t To_Int16(long v) {
-  return static_cast<int16_t>(Check_Range<-32768, 32767>(v));
-}
+constexpr int16_t To_Int16(long v) { return static_cast<int16_t>(Check_Range<-32768, 32767>(v)); }
 
 // Values read from command arguments, counts of the diagnostics.
 using Natural_15 = Bounded<0, 32767>;

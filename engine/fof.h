@@ -50,10 +50,10 @@ enum class Page_Variant { Even, Odd, Both };
 enum class Number_Format { Arabic, Lower_Roman, Upper_Roman };
 enum class Title_Part { Left_Part, Center_Part, Right_Part };
 
-constexpr std::array<int16_t, Value_Kind_Count> Default_Values = {4, 4, 12, 90, 0, 0,
-                                                                  66, 2, 2, 0, 0, 0};
-constexpr std::array<bool, Flag_Kind_Count> Default_Flags = {false, false, true, true, true,
-                                                             true, false, false, true};
+constexpr std::array<int16_t, Value_Kind_Count> Default_Values = {4,  4, 12, 90, 0, 0,
+                                                                  66, 2, 2,  0,  0, 0};
+constexpr std::array<bool, Flag_Kind_Count> Default_Flags = {false, false, true,  true, true,
+                                                             true,  false, false, true};
 
 constexpr int Max_Title_Lines = 8;
 constexpr int Max_Line_Count = 200;

@@ -39,8 +39,15 @@ constexpr std::string_view Help_Text[] = {
     "  h or H  This message",
 };
 
-enum class Option_Code { Bold_Option, Underline_Option, All_Option, Help_Option, Log_Option,
-                         Offset_Option, Invalid_Option };
+enum class Option_Code {
+  Bold_Option,
+  Underline_Option,
+  All_Option,
+  Help_Option,
+  Log_Option,
+  Offset_Option,
+  Invalid_Option
+};
 
 struct Option_Entry {
   char key[2];
@@ -108,14 +115,22 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     }
   }
   switch (code) {
-    case Option_Code::Bold_Option: settings.No_Bold = true; break;
-    case Option_Code::Underline_Option: settings.No_Underline = true; break;
+    case Option_Code::Bold_Option:
+      settings.No_Bold = true;
+      break;
+    case Option_Code::Underline_Option:
+      settings.No_Underline = true;
+      break;
     case Option_Code::All_Option:
       settings.No_Bold = true;
       settings.No_Underline = true;
       break;
-    case Option_Code::Help_Option: Help(); break;
-    case Option_Code::Log_Option: settings.Log_Errors = true; break;
+    case Option_Code::Help_Option:
+      Help();
+      break;
+    case Option_Code::Log_Option:
+      settings.Log_Errors = true;
+      break;
     case Option_Code::Offset_Option: {
       int offset = entry.size() > 3 ? Offset_Value(entry.substr(3)) : -1;
       if (offset < 0) {
@@ -165,7 +180,6 @@ void Process_Argument(std::string_view entry) {
   if (!Is_File_Name(entry)) return;  // options were applied before the output step
   if (!Word_Processor::Process_File(entry)) Messages::Error(Message::M_4_1_R);
 }
-
 
 void Main_Run() {
   Run_Settings settings;

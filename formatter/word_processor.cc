@@ -275,8 +275,7 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
 
 }  // namespace
 
-bool Open_Output_File(std::string_view name, int column_offset, bool no_bold,
-                      bool no_underline) {
+bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline) {
   if (output_open) return false;
   try {
     bool failed = false;

@@ -41,8 +41,8 @@ struct Input_File {
 // True when the relative path lies in one of the folders.
 bool Left_Out(const fs::path& relative, const std::vector<fs::path>& folders) {
   for (const fs::path& folder : folders) {
-    auto [end, unused] = std::mismatch(folder.begin(), folder.end(), relative.begin(),
-                                       relative.end());
+    auto [end, unused] =
+        std::mismatch(folder.begin(), folder.end(), relative.begin(), relative.end());
     if (end == folder.end()) return true;
   }
   return false;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/constants.h"
-#include "common/name_key.h"
 #include "common/messages.h"
+#include "common/name_key.h"
 #include "engine/var_strings.h"
 #include "variables/variable.h"
 

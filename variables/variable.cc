@@ -7,8 +7,8 @@
 
 #include "common/checked.h"
 #include "common/constants.h"
-#include "common/name_key.h"
 #include "common/messages.h"
+#include "common/name_key.h"
 
 namespace Variable {
 

@@ -33,12 +33,8 @@ TEST_F(CommandTest, SplitWord) {
   struct Case {
     std::string line, word, rest;
   } cases[] = {
-      {"nr  a  +1", "nr", "a  +1"},
-      {"br", "br", ""},
-      {" x", "", "x"},
-      {"word\t\trest  ", "word", "rest  "},
-      {"", "", ""},
-      {"a ", "a", ""},
+      {"nr  a  +1", "nr", "a  +1"},         {"br", "br", ""}, {" x", "", "x"},
+      {"word\t\trest  ", "word", "rest  "}, {"", "", ""},     {"a ", "a", ""},
   };
   for (const Case& c : cases) {
     std::string_view word, rest;
@@ -53,10 +49,22 @@ TEST_F(CommandTest, IdentifyIsExactAndTakesTheFirstEntry) {
     const char* word;
     Command_Code code;
   } cases[] = {
-      {"fi", 13},          {"FI", 0},           {"Fi", 0},          {"ap", 1},
-      {"write", 60},       {"indexlength", 22}, {"rightindent", 43}, {"rightmargin", 44},
-      {"indexlengthx", 0}, {"", 0},             {"#", 5},           {".", 5},
-      {"require", 20},     {"en", 51},          {"testpage", 53},   {"ti", 52},
+      {"fi", 13},
+      {"FI", 0},
+      {"Fi", 0},
+      {"ap", 1},
+      {"write", 60},
+      {"indexlength", 22},
+      {"rightindent", 43},
+      {"rightmargin", 44},
+      {"indexlengthx", 0},
+      {"", 0},
+      {"#", 5},
+      {".", 5},
+      {"require", 20},
+      {"en", 51},
+      {"testpage", 53},
+      {"ti", 52},
   };
   for (const Case& c : cases) EXPECT_EQ(Command::Identify(c.word), c.code) << c.word;
 }
@@ -79,9 +87,12 @@ TEST_F(CommandTest, NumericValue) {
     int value;
     bool error;
   } cases[] = {
-      {"007", 7, false}, {"  7  ", 7, false}, {"+7", 7, false},  {"32767", 32767, false},
-      {"0", 0, false},   {"-0", 0, false},    {"-3", 0, true},   {"32768", 0, true},
-      {"", 0, true},     {"7 x", 0, true},    {"x", 0, true},    {"- 3", 0, true},
+      {"007", 7, false}, {"  7  ", 7, false},
+      {"+7", 7, false},  {"32767", 32767, false},
+      {"0", 0, false},   {"-0", 0, false},
+      {"-3", 0, true},   {"32768", 0, true},
+      {"", 0, true},     {"7 x", 0, true},
+      {"x", 0, true},    {"- 3", 0, true},
       {"1e2", 0, true},  {"99999999999999999999", 0, true},
   };
   for (const Case& c : cases) {
@@ -89,7 +100,8 @@ TEST_F(CommandTest, NumericValue) {
     EXPECT_EQ(Command::Numeric_Value(c.text), c.value) << c.text;
     EXPECT_EQ(Messages::Error_Count() - errors, c.error ? 1 : 0) << c.text;
   }
-  EXPECT_NE(Log().find("Error   : 4.1.O. Numeric conversion problem on \"-3\"("), std::string::npos);
+  EXPECT_NE(Log().find("Error   : 4.1.O. Numeric conversion problem on \"-3\"("),
+            std::string::npos);
 }
 
 TEST_F(CommandTest, RelativeValue) {
@@ -98,9 +110,9 @@ TEST_F(CommandTest, RelativeValue) {
     int current, value;
     bool error;
   } cases[] = {
-      {"+5", 10, 15, false},      {"-4", 10, 6, false}, {"-40", 10, 0, false},
-      {"3", 10, 3, false},        {"+5 word", 10, 15, false}, {"", 10, 10, false},
-      {"+", 10, 10, true},        {"-", 10, 10, true},  {"x", 10, 0, true},
+      {"+5", 10, 15, false}, {"-4", 10, 6, false},       {"-40", 10, 0, false},
+      {"3", 10, 3, false},   {"+5 word", 10, 15, false}, {"", 10, 10, false},
+      {"+", 10, 10, true},   {"-", 10, 10, true},        {"x", 10, 0, true},
   };
   for (const Case& c : cases) {
     int errors = Messages::Error_Count();

@@ -31,8 +31,8 @@ class FileListTest : public ::testing::Test {
 TEST_F(FileListTest, ResponseFileExpandedInPlace) {
   dir.Write("list", "a.txt\n-- chapter two\n\nb.txt\n-db\n a.txt\n-\n  \n");
   auto names = Initialize({"first", "@list", "last", "out.txt"});
-  EXPECT_EQ(names, (std::vector<std::string>{"first", "a.txt", "b.txt", "-db", " a.txt", "-",
-                                             "  ", "last"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "a.txt", "b.txt", "-db", " a.txt", "-", "  ",
+                                             "last"}));
   EXPECT_EQ(File_List::Count(), 4);
   EXPECT_EQ(File_List::Output_Name(), "out.txt");
   EXPECT_THROW(File_List::Next(), File_List::end_of_file_list);

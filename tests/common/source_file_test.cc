@@ -40,7 +40,11 @@ TEST(Source_File, LineRules) {
       {"no final line end", "a\nb", 400, {"a", "b"}},
       {"CR LF and an empty line", "a\r\n\r\n", 400, {"a", ""}},
       {"CR inside a line is dropped", "x\ry\n", 400, {"xy"}},
-      {"26 is dropped", "a\x1a" "b\n\x1a", 400, {"ab"}},
+      {"26 is dropped",
+       "a\x1a"
+       "b\n\x1a",
+       400,
+       {"ab"}},
       {"form feed ends a line", "a\fb\n", 400, {"a", "b"}},
       {"form feed after a line end", "a\n\fb", 400, {"a", "", "b"}},
       {"form feed at the end", "a\f", 400, {"a"}},

@@ -118,8 +118,8 @@ Run_Result Run_Program(const std::string& program, std::vector<std::string> argu
   pid_t child = fork();
   if (child == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
-    int in = input_path != nullptr ? open(input_path->c_str(), O_RDONLY)
-                                   : open("/dev/null", O_RDONLY);
+    int in =
+        input_path != nullptr ? open(input_path->c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
     dup2(in, 0);
     dup2(out_pipe[1], 1);
     close(in);
@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
     const auto& command = commands[i];
     const std::string& program = command[0] == "qlm" ? qlm : qlmidx;
     std::vector<std::string> arguments(command.begin() + 1, command.end());
-    Run_Result run = Run_Program(program, arguments, work,
-                                 has_input && i == 0 ? &input_path : nullptr,
-                                 limit_size ? &size_limit : nullptr, seconds);
+    Run_Result run =
+        Run_Program(program, arguments, work, has_input && i == 0 ? &input_path : nullptr,
+                    limit_size ? &size_limit : nullptr, seconds);
     output += run.output;
     if (run.timed_out) {
       std::cerr << "FAIL: the program ran longer than " << seconds << " seconds\n";
@@ -228,8 +228,7 @@ int main(int argc, char** argv) {
       std::cerr << "FAIL: the program ended by signal " << WTERMSIG(run.status) << "\n";
       ok = false;
     } else if (WEXITSTATUS(run.status) != want) {
-      std::cerr << "FAIL: exit status " << WEXITSTATUS(run.status) << ", expected " << want
-                << "\n";
+      std::cerr << "FAIL: exit status " << WEXITSTATUS(run.status) << ", expected " << want << "\n";
       ok = false;
     }
   }

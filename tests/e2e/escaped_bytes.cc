@@ -15,15 +15,24 @@ std::string Decode_Unit(std::string_view text, size_t& i) {
   if (i >= text.size()) throw std::runtime_error("escape at the end of the file");
   char e = text[i++];
   switch (e) {
-    case 'N': return "\r\n";
-    case 'n': return "\n";
-    case 'r': return "\r";
-    case 'f': return "\f";
-    case 'b': return "\b";
-    case 't': return "\t";
-    case 'e': return "\x1b";
-    case 's': return " ";
-    case '\\': return "\\";
+    case 'N':
+      return "\r\n";
+    case 'n':
+      return "\n";
+    case 'r':
+      return "\r";
+    case 'f':
+      return "\f";
+    case 'b':
+      return "\b";
+    case 't':
+      return "\t";
+    case 'e':
+      return "\x1b";
+    case 's':
+      return " ";
+    case '\\':
+      return "\\";
     case 'x': {
       if (i + 2 > text.size()) throw std::runtime_error("short \\x escape");
       std::string hex(text.substr(i, 2));

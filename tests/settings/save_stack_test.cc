@@ -12,8 +12,8 @@
 #include "common/messages.h"
 #include "common/source_position.h"
 #include "engine/fof.h"
-#include "variables/variable.h"
 #include "tests/common/logged_test.h"
+#include "variables/variable.h"
 
 namespace {
 
