@@ -73,10 +73,10 @@ void Initialize() {
 Command_Code Identify(std::string_view word) {
   try {
     Constants::Command_Entry* entry = Find_Entry(word);
-    return entry == nullptr ? 0 : entry->Code;
+    return entry == nullptr ? Command_Code::Unknown : entry->Code;
   } catch (...) {
     Messages::Error(Message::M_4_2_H);
-    return 0;
+    return Command_Code::Unknown;
   }
 }
 
@@ -139,10 +139,10 @@ int Relative_Value(std::string_view text, int current) {
 void Process(Source_File::Handle& source, FOF::Formatted_File& output, std::string_view arguments,
              Command_Code code) {
   try {
-    if (code == 0) {
+    if (code == Command_Code::Unknown) {
       Messages::Error(Message::M_4_1_V);
-    } else if (!Layout_Action(source, output, arguments, code)) {
-      Support_Action(source, output, arguments, code);
+    } else if (static_cast<size_t>(code) <= Command_Rows.size()) {
+      Command_Rows[static_cast<size_t>(code) - 1].Run(source, output, arguments);
     }
   } catch (...) {
     // Whatever the action did before the failure stays done.

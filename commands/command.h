@@ -3,6 +3,7 @@
 // the output document.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "common/constants.h"
@@ -12,11 +13,6 @@
 namespace Command {
 
 using Constants::Command_Code;
-
-// Command codes that other packages name.
-constexpr Command_Code Include_Code = 20;
-constexpr Command_Code Macro_End_Code = 51;
-constexpr Command_Code Temporary_Indent_Code = 52;
 
 // Package state back to its start-up values (start-up, and tests).
 void Initialize();
@@ -30,10 +26,26 @@ Command_Code Identify(std::string_view word);
 // Gives the first entry named Old the name New; False when none matches.
 bool Rename_Command(std::string_view old_name, std::string_view new_name);
 
-// Carries out one command; every failure inside is reported once, as
-// "4.2.N", and the effects so far stay.
+// Carries out one command through its row of the command table; every
+// failure inside is reported once, as "4.2.N", and the effects so far stay.
 void Process(Source_File::Handle& source, FOF::Formatted_File& output, std::string_view arguments,
              Command_Code code);
+
+// The function that carries out one command. The source file is the one the
+// command line came from (the macro definition reads its body from it).
+using Handler_Function = void(Source_File::Handle& source, FOF::Formatted_File file,
+                              std::string_view arguments);
+using Handler = Handler_Function*;
+
+// One row per command, in code order: its built-in names (in the order of
+// the name table), its code and its handler. Defined in command_table.cc, the
+// one place that says which function carries out which command.
+struct Command_Row {
+  std::array<std::string_view, 4> Names;  // unused places empty
+  Command_Code Code;
+  Handler Run;
+};
+extern const std::array<Command_Row, Constants::Command_Count> Command_Rows;
 
 void Disable_Bold();
 void Disable_Underline();

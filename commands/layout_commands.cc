@@ -127,7 +127,225 @@ void Set_Title(FOF::Formatted_File file, std::string_view arguments, bool header
   }
 }
 
-void Set_Page_Number_Style(FOF::Formatted_File file, std::string_view arguments) {
+// The byte that "\X" stands for: "\b" backspace, "\d" 127, "\e" escape,
+// "\n", "\r", "\t"; any other X stands for itself.
+char Backslash_Byte(char c) {
+  switch (c) {
+    case 'b':
+      return 8;
+    case 'd':
+      return 127;
+    case 'e':
+      return 27;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    default:
+      return c;
+  }
+}
+
+// "^X" stands for the code of X minus 64.
+char Caret_Byte(char c) {
+  int code = static_cast<unsigned char>(c) - 64;
+  return static_cast<char>(Check_Range<0, 127>(code));
+}
+
+// The commands that break the line and then switch one mode.
+void Break_And_Set(FOF::Formatted_File file, Flag_Kind flag, bool on) {
+  FOF::Break_Line(file);
+  FOF::Set_Flag(file, flag, on);
+}
+
+}  // namespace
+
+namespace Handlers {
+
+void Auto_Paragraph(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  Variable::Set_Auto_Paragraph(true);
+}
+
+void No_Auto_Paragraph(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  Variable::Set_Auto_Paragraph(false);
+}
+
+void Bold(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  if (State.Bold_Enabled) {
+    Count_Or_Switch(file, arguments, FOF::Bold, Variable::Set_Bold_Count, false);
+  }
+}
+
+void Underline(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  if (State.Underline_Enabled) {
+    Count_Or_Switch(file, arguments, FOF::Underline, Variable::Set_Underline_Count, false);
+  }
+}
+
+void Center(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Break_Line(file);
+  Count_Or_Switch(file, arguments, FOF::Center, Variable::Set_Center_Count, true);
+}
+
+void Disable_Bold(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  State.Bold_Enabled = false;
+}
+
+void Enable_Bold(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  State.Bold_Enabled = true;
+}
+
+void Disable_Underline(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  State.Underline_Enabled = false;
+}
+
+void Enable_Underline(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  State.Underline_Enabled = true;
+}
+
+// "ulmode a..." underlines the blanks between words too; anything else not.
+void Underline_Mode(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Set_Flag(file, FOF::Underline_All, !arguments.empty() && arguments[0] == 'a');
+}
+
+void Break(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  FOF::Break_Line(file);
+}
+
+void Comment(Source_File::Handle&, FOF::Formatted_File, std::string_view) {}
+
+void Fill(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  Break_And_Set(file, FOF::Fill, true);
+}
+
+void No_Fill(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  Break_And_Set(file, FOF::Fill, false);
+}
+
+void Justify(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  Break_And_Set(file, FOF::Justify, true);
+}
+
+void No_Justify(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  Break_And_Set(file, FOF::Justify, false);
+}
+
+void Paging(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  Break_And_Set(file, FOF::Paging, true);
+}
+
+void No_Paging(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  Break_And_Set(file, FOF::Paging, false);
+}
+
+void Left_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Margin(file, arguments, FOF::Left_Indent);
+}
+
+void Right_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Margin(file, arguments, FOF::Right_Indent);
+}
+
+void Right_Margin(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Margin(file, arguments, FOF::Right_Margin);
+}
+
+void Left_Margin(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Margin(file, arguments, FOF::Left_Margin);
+}
+
+// The argument is relative to the left starting column; an empty one leaves
+// the next line as it is.
+void Temporary_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Break_Line(file);
+  if (arguments.empty()) return;
+  int column =
+      Relative_Value(arguments, Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent));
+  if (column > 0) {
+    Set(file, FOF::Temp_Indent, column);
+  } else {
+    Messages::Error(Message::M_4_1_G);
+  }
+}
+
+void Line_Spacing(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set(file, FOF::Spacing,
+      arguments.empty() ? FOF::Default_Values[FOF::Spacing]
+                        : Relative_Value(arguments, Value(file, FOF::Spacing)));
+}
+
+// Without an argument the offset is 0, whatever the command line set.
+void Page_Offset(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Break_Line(file);
+  Set(file, FOF::Page_Offset,
+      arguments.empty() ? 0 : Relative_Value(arguments, Value(file, FOF::Page_Offset)));
+}
+
+void Page_Length(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set(file, FOF::Page_Length,
+      arguments.empty() ? FOF::Default_Values[FOF::Page_Length]
+                        : Relative_Value(arguments, Value(file, FOF::Page_Length)));
+}
+
+void Top_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set(file, FOF::Top_Lines,
+      arguments.empty() ? FOF::Default_Values[FOF::Top_Lines] : Numeric_Value(arguments));
+}
+
+void Bottom_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set(file, FOF::Bottom_Lines,
+      arguments.empty() ? FOF::Default_Values[FOF::Bottom_Lines] : Numeric_Value(arguments));
+}
+
+void Header_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title_Count(file, arguments, true);
+}
+
+void Footer_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title_Count(file, arguments, false);
+}
+
+void Header(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title(file, arguments, true, FOF::Page_Variant::Both);
+}
+
+void Even_Header(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title(file, arguments, true, FOF::Page_Variant::Even);
+}
+
+void Odd_Header(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title(file, arguments, true, FOF::Page_Variant::Odd);
+}
+
+void Footer(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title(file, arguments, false, FOF::Page_Variant::Both);
+}
+
+void Even_Footer(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title(file, arguments, false, FOF::Page_Variant::Even);
+}
+
+void Odd_Footer(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  Set_Title(file, arguments, false, FOF::Page_Variant::Odd);
+}
+
+// A page number N starts the next page as page N (0 counts as 1).
+void Break_Page(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  if (arguments.empty()) {
+    FOF::Break_Page(file);
+    return;
+  }
+  int number = Numeric_Value(arguments);
+  if (number == 0) number = 1;
+  FOF::Break_Page(file, Check_Range<0, FOF::Max_Page_Number>(number));
+}
+
+// "a", "l" or "u" first (arabic, lower or upper roman), then the text that
+// stands before the number.
+void Page_Number_Style(Source_File::Handle&, FOF::Formatted_File file,
+                       std::string_view arguments) {
   if (arguments.empty()) {
     FOF::Set_Page_Number_Format(file, FOF::Number_Format::Arabic, "");
     return;
@@ -152,7 +370,15 @@ void Set_Page_Number_Style(FOF::Formatted_File file, std::string_view arguments)
   FOF::Set_Page_Number_Format(file, format, rest);
 }
 
-void Space_To(FOF::Formatted_File file, std::string_view arguments) {
+void Skip(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Break_Line(file);
+  int lines = arguments.empty() ? 1 : Numeric_Value(arguments);
+  FOF::Skip(file, Check_Range<0, FOF::Max_Line_Count>(lines));
+}
+
+// "+N" counts from the first body line, "-N" back from the last, N is the
+// line number on the page.
+void Space_To(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   FOF::Break_Line(file);
   if (arguments.empty()) return;
   int target;
@@ -181,55 +407,32 @@ void Space_To(FOF::Formatted_File file, std::string_view arguments) {
   Set(file, FOF::Spacing, spacing);
 }
 
-// "\b" backspace, "\d" 127, "\e" escape, "\n", "\r", "\t"; "^X" the code of X
-// minus 64.
-void Write_Control(FOF::Formatted_File file, std::string_view arguments) {
+void Need(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  if (arguments.empty()) return;
+  int lines = Check_Range<0, FOF::Max_Line_Count>(Numeric_Value(arguments));
+  if (lines > 0 && !FOF::Room_For(file, lines)) FOF::Break_Page(file);
+}
+
+// The bytes go into the line as a word that takes no room.
+void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   if (arguments.empty()) return;
   char buffer[Write_Buffer_Length];
   size_t length = 0;
-  enum class State { Normal, Backslash, Caret } state = State::Normal;
+  enum class Pending { Nothing, Backslash, Caret } pending = Pending::Nothing;
   for (char c : arguments) {
-    char out;
-    if (state == State::Normal) {
-      if (c == '\\') {
-        state = State::Backslash;
-        continue;
-      }
-      if (c == '^') {
-        state = State::Caret;
-        continue;
-      }
-      out = c;
-    } else if (state == State::Backslash) {
-      switch (c) {
-        case 'b':
-          out = 8;
-          break;
-        case 'd':
-          out = 127;
-          break;
-        case 'e':
-          out = 27;
-          break;
-        case 'n':
-          out = 10;
-          break;
-        case 'r':
-          out = 13;
-          break;
-        case 't':
-          out = 9;
-          break;
-        default:
-          out = c;
-          break;
-      }
-      state = State::Normal;
-    } else {
-      int code = static_cast<unsigned char>(c) - 64;
-      out = static_cast<char>(Check_Range<0, 127>(code));
-      state = State::Normal;
+    char out = c;
+    if (pending == Pending::Backslash) {
+      out = Backslash_Byte(c);
+    } else if (pending == Pending::Caret) {
+      out = Caret_Byte(c);
+    } else if (c == '\\') {
+      pending = Pending::Backslash;
+      continue;
+    } else if (c == '^') {
+      pending = Pending::Caret;
+      continue;
     }
+    pending = Pending::Nothing;
     if (length == Write_Buffer_Length) {
       Messages::Error(Message::M_4_1_X);
       break;
@@ -239,170 +442,6 @@ void Write_Control(FOF::Formatted_File file, std::string_view arguments) {
   FOF::Put_Invisible_Word(file, std::string_view(buffer, length));
 }
 
-}  // namespace
-
-bool Layout_Action(Source_File::Handle&, FOF::Formatted_File& output, std::string_view arguments,
-                   Command_Code code) {
-  FOF::Formatted_File file = output;
-  switch (code) {
-    case 1:
-      Variable::Set_Auto_Paragraph(true);
-      break;
-    case 32:
-      Variable::Set_Auto_Paragraph(false);
-      break;
-    case 2:
-      if (State.Bold_Enabled) {
-        Count_Or_Switch(file, arguments, FOF::Bold, Variable::Set_Bold_Count, false);
-      }
-      break;
-    case 54:
-      if (State.Underline_Enabled) {
-        Count_Or_Switch(file, arguments, FOF::Underline, Variable::Set_Underline_Count, false);
-      }
-      break;
-    case 4:
-      FOF::Break_Line(file);
-      Count_Or_Switch(file, arguments, FOF::Center, Variable::Set_Center_Count, true);
-      break;
-    case 8:
-      State.Bold_Enabled = false;
-      break;
-    case 9:
-      State.Bold_Enabled = true;
-      break;
-    case 56:
-      State.Underline_Enabled = false;
-      break;
-    case 57:
-      State.Underline_Enabled = true;
-      break;
-    case 55:
-      FOF::Set_Flag(file, FOF::Underline_All, !arguments.empty() && arguments[0] == 'a');
-      break;
-    case 3:
-      FOF::Break_Line(file);
-      break;
-    case 5:
-      break;
-    case 13:
-    case 33:
-      FOF::Break_Line(file);
-      FOF::Set_Flag(file, FOF::Fill, code == 13);
-      break;
-    case 23:
-    case 34:
-      FOF::Break_Line(file);
-      FOF::Set_Flag(file, FOF::Justify, code == 23);
-      break;
-    case 41:
-    case 35:
-      FOF::Break_Line(file);
-      FOF::Set_Flag(file, FOF::Paging, code == 41);
-      break;
-    case 24:
-      Set_Margin(file, arguments, FOF::Left_Indent);
-      break;
-    case 43:
-      Set_Margin(file, arguments, FOF::Right_Indent);
-      break;
-    case 44:
-      Set_Margin(file, arguments, FOF::Right_Margin);
-      break;
-    case 25:
-      Set_Margin(file, arguments, FOF::Left_Margin);
-      break;
-    case 52:
-      FOF::Break_Line(file);
-      if (!arguments.empty()) {
-        int column = Relative_Value(arguments,
-                                    Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent));
-        if (column > 0) {
-          Set(file, FOF::Temp_Indent, column);
-        } else {
-          Messages::Error(Message::M_4_1_G);
-        }
-      }
-      break;
-    case 27:
-      Set(file, FOF::Spacing,
-          arguments.empty() ? FOF::Default_Values[FOF::Spacing]
-                            : Relative_Value(arguments, Value(file, FOF::Spacing)));
-      break;
-    case 37:
-      FOF::Break_Line(file);
-      Set(file, FOF::Page_Offset,
-          arguments.empty() ? 0 : Relative_Value(arguments, Value(file, FOF::Page_Offset)));
-      break;
-    case 40:
-      Set(file, FOF::Page_Length,
-          arguments.empty() ? FOF::Default_Values[FOF::Page_Length]
-                            : Relative_Value(arguments, Value(file, FOF::Page_Length)));
-      break;
-    case 31:
-    case 28: {
-      Value_Kind kind = code == 31 ? FOF::Top_Lines : FOF::Bottom_Lines;
-      Set(file, kind, arguments.empty() ? FOF::Default_Values[kind] : Numeric_Value(arguments));
-      break;
-    }
-    case 30:
-      Set_Title_Count(file, arguments, true);
-      break;
-    case 29:
-      Set_Title_Count(file, arguments, false);
-      break;
-    case 17:
-      Set_Title(file, arguments, true, FOF::Page_Variant::Both);
-      break;
-    case 18:
-      Set_Title(file, arguments, true, FOF::Page_Variant::Even);
-      break;
-    case 19:
-      Set_Title(file, arguments, true, FOF::Page_Variant::Odd);
-      break;
-    case 14:
-      Set_Title(file, arguments, false, FOF::Page_Variant::Both);
-      break;
-    case 15:
-      Set_Title(file, arguments, false, FOF::Page_Variant::Even);
-      break;
-    case 16:
-      Set_Title(file, arguments, false, FOF::Page_Variant::Odd);
-      break;
-    case 38:
-      if (arguments.empty()) {
-        FOF::Break_Page(file);
-      } else {
-        int number = Numeric_Value(arguments);
-        if (number == 0) number = 1;
-        FOF::Break_Page(file, Check_Range<0, FOF::Max_Page_Number>(number));
-      }
-      break;
-    case 39:
-      Set_Page_Number_Style(file, arguments);
-      break;
-    case 48: {
-      FOF::Break_Line(file);
-      int lines = arguments.empty() ? 1 : Numeric_Value(arguments);
-      FOF::Skip(file, Check_Range<0, FOF::Max_Line_Count>(lines));
-      break;
-    }
-    case 49:
-      Space_To(file, arguments);
-      break;
-    case 53:
-      if (!arguments.empty()) {
-        int lines = Check_Range<0, FOF::Max_Line_Count>(Numeric_Value(arguments));
-        if (lines > 0 && !FOF::Room_For(file, lines)) FOF::Break_Page(file);
-      }
-      break;
-    case 60:
-      Write_Control(file, arguments);
-      break;
-    default:
-      return false;
-  }
-  return true;
-}
+}  // namespace Handlers
 
 }  // namespace Command

@@ -37,9 +37,30 @@ constexpr int Last_Contents_Table = 5;
 
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
+}  // namespace
+
+namespace Handlers {
+
+void Console_Message(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+  Console::Put_Line(arguments);
+}
+
+// "cc", "ec", "fc": the first character of the argument, or the start-up one.
+void Command_Character(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+  Variable::Set_Command_Character(arguments.empty() ? Default_Command_Character : arguments[0]);
+}
+
+void Escape_Character(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+  Variable::Set_Escape_Character(arguments.empty() ? Default_Escape_Character : arguments[0]);
+}
+
+void Variable_Character(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+  Variable::Set_Variable_Character(arguments.empty() ? Default_Variable_Character : arguments[0]);
+}
+
 // Only the first letter of the register word counts; an empty value text
 // leaves the register as it is.
-void Set_Register(std::string_view arguments) {
+void Number_Register(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_P, Register_Missing_Argument);
     return;
@@ -58,7 +79,7 @@ void Set_Register(std::string_view arguments) {
   Variable::Set_Register(letter, To_Int16(Relative_Value(value, Variable::Register(letter))));
 }
 
-void Set_Variable(std::string_view arguments) {
+void Set_Variable(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_Y);
     return;
@@ -69,7 +90,7 @@ void Set_Variable(std::string_view arguments) {
 }
 
 // At the end of standard input the line read is empty, and so is the value.
-void Get_From_Keyboard(std::string_view arguments) {
+void Get_Variable(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_Y);
     return;
@@ -91,7 +112,7 @@ void Get_From_Keyboard(std::string_view arguments) {
 // macro end (found by code, so a renamed end still ends it). Known commands
 // are stored as they stand, known macros are copied in without the arguments
 // of the call, empty lines are dropped.
-void Define_Macro(Source_File::Handle& source, std::string_view arguments) {
+void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_K);
     return;
@@ -115,8 +136,8 @@ void Define_Macro(Source_File::Handle& source, std::string_view arguments) {
     std::string_view word, rest;
     Split_Word(line.substr(1), word, rest);
     Command_Code code = Identify(word);
-    if (code == Macro_End_Code) break;
-    if (code != 0) {
+    if (code == Command_Code::Macro_End) break;
+    if (code != Command_Code::Unknown) {
       Macro::Write(macro, line);
     } else if (Macro::Is_Macro(word)) {
       // The copied macro may be the one running this definition: its read
@@ -129,8 +150,13 @@ void Define_Macro(Source_File::Handle& source, std::string_view arguments) {
   Macro::Close(macro);
 }
 
+// Inside a definition the end line never comes here.
+void Macro_End(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
+  Messages::Error(Message::M_4_1_L);
+}
+
 // The caller puts the including file's name and line back afterwards.
-void Include(std::string_view arguments) {
+void Include(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_F);
     return;
@@ -139,7 +165,7 @@ void Include(std::string_view arguments) {
   if (!ok) Messages::Error(Message::M_4_1_F, arguments);
 }
 
-void Select_Contents_Table(std::string_view arguments) {
+void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   int table = 0;
   if (!arguments.empty()) {
     table = Numeric_Value(arguments);
@@ -153,7 +179,7 @@ void Select_Contents_Table(std::string_view arguments) {
 
 // An argument that starts with a digit sets the level for this and the later
 // lines; the page text is taken after the break.
-void Add_Contents_Line(FOF::Formatted_File file, std::string_view arguments) {
+void Contents_Line(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   FOF::Break_Line(file);
   FOF::Page_Text page = FOF::Page_Number_Image(file);
   if (arguments.empty()) {
@@ -169,9 +195,14 @@ void Add_Contents_Line(FOF::Formatted_File file, std::string_view arguments) {
   Contents::Add_Line(State.Contents_Level, text, page.View());
 }
 
+void Print_Contents(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+  FOF::Break_Line(file);
+  Contents::Print(file, arguments.empty() ? Default_Indent_Step : Numeric_Value(arguments));
+}
+
 // The first entry creates the file with the page geometry of that moment; a
 // failed creation is tried again at the next entry.
-void Add_Index_Entry(FOF::Formatted_File file, std::string_view arguments) {
+void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   if (arguments.empty()) return;
   if (!State.Index_Created) {
     try {
@@ -198,13 +229,23 @@ void Add_Index_Entry(FOF::Formatted_File file, std::string_view arguments) {
   }
 }
 
-void Set_Index_Length(std::string_view arguments) {
+void Index_Length(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) return;
   int length = Numeric_Value(arguments);
   if (length > 0) State.Index_Length = length;
 }
 
-void Rename(std::string_view arguments) {
+void Save(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  FOF::Break_Line(file);
+  Save_Stack::Save(file, State.Bold_Enabled, State.Underline_Enabled);
+}
+
+void Restore(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
+  FOF::Break_Line(file);
+  Save_Stack::Restore(file, State.Bold_Enabled, State.Underline_Enabled);
+}
+
+void Rename(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_J);
     return;
@@ -214,74 +255,6 @@ void Rename(std::string_view arguments) {
   if (!Rename_Command(old_name, new_name)) Messages::Error(Message::M_4_1_V);
 }
 
-}  // namespace
-
-bool Support_Action(Source_File::Handle& source, FOF::Formatted_File& output,
-                    std::string_view arguments, Command_Code code) {
-  FOF::Formatted_File file = output;
-  switch (code) {
-    case 6:  // con, console, msg
-      Console::Put_Line(arguments);
-      break;
-    case 45:  // cc
-      Variable::Set_Command_Character(arguments.empty() ? Default_Command_Character : arguments[0]);
-      break;
-    case 46:  // ec
-      Variable::Set_Escape_Character(arguments.empty() ? Default_Escape_Character : arguments[0]);
-      break;
-    case 47:  // fc
-      Variable::Set_Variable_Character(arguments.empty() ? Default_Variable_Character
-                                                         : arguments[0]);
-      break;
-    case 36:  // nr
-      Set_Register(arguments);
-      break;
-    case 59:  // set, vs
-      Set_Variable(arguments);
-      break;
-    case 58:  // get, vg
-      Get_From_Keyboard(arguments);
-      break;
-    case 50:  // de
-      Define_Macro(source, arguments);
-      break;
-    case Macro_End_Code:  // inside a definition the end line never comes here
-      Messages::Error(Message::M_4_1_L);
-      break;
-    case Include_Code:
-      Include(arguments);
-      break;
-    case 7:  // contsel
-      Select_Contents_Table(arguments);
-      break;
-    case 10:  // cl
-      Add_Contents_Line(file, arguments);
-      break;
-    case 42:  // pc
-      FOF::Break_Line(file);
-      Contents::Print(file, arguments.empty() ? Default_Indent_Step : Numeric_Value(arguments));
-      break;
-    case 21:  // index
-      Add_Index_Entry(file, arguments);
-      break;
-    case 22:  // indexlength
-      Set_Index_Length(arguments);
-      break;
-    case 12:  // save
-      FOF::Break_Line(file);
-      Save_Stack::Save(file, State.Bold_Enabled, State.Underline_Enabled);
-      break;
-    case 11:  // restore
-      FOF::Break_Line(file);
-      Save_Stack::Restore(file, State.Bold_Enabled, State.Underline_Enabled);
-      break;
-    case 26:  // lex
-      Rename(arguments);
-      break;
-    default:
-      return false;
-  }
-  return true;
-}
+}  // namespace Handlers
 
 }  // namespace Command

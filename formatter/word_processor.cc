@@ -250,12 +250,12 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
         }
       } else {
         Command::Command_Code code = Command::Identify(word);
-        if (code == 0) {
+        if (code == Command::Command_Code::Unknown) {
           Messages::Error(Message::M_4_1_V);
         } else {
           int line_number = Variable::Line_Number();
           Command::Process(source, output, arguments, code);
-          if (code == Command::Include_Code) {
+          if (code == Command::Command_Code::Include) {
             Variable::Set_File_Name(name);
             Variable::Set_Line_Number(line_number);
           }
@@ -264,7 +264,7 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
     } else {
       if (Variable::Auto_Paragraph() && (Is_Blank_Like(line[0]) || previous_line_blank)) {
         FOF::Skip(output, 1);
-        Command::Process(source, output, "+5", Command::Temporary_Indent_Code);
+        Command::Process(source, output, "+5", Command::Command_Code::Temporary_Indent);
       }
       FOF::Put_Line(output, std::string_view(line, last));
       Step_Counters();

@@ -1,4 +1,4 @@
-// The argument of the header command (code 17) on an engine whose document
+// The argument of the header command on an engine whose document
 // goes to /dev/null, then one page, so that the title line is also placed.
 // The first three bytes choose the number of header lines and the margins
 // (up to past the 1000 columns a title line can have).
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FOF::Set_Value(output, FOF::Right_Margin, static_cast<int16_t>(left + 4 * data[2]));
     Source_File::Handle source;
     std::string_view argument(reinterpret_cast<const char*>(data + 3), size - 3);
-    Command::Process(source, output, argument, 17);
+    Command::Process(source, output, argument, Command::Command_Code::Header);
     FOF::Put_Line(output, "text");
     FOF::Break_Page(output);
     Fuzz::Close_Engine(output);

@@ -1,4 +1,4 @@
-// The argument of the printer-control command "wr" (code 60) on an engine
+// The argument of the printer-control command "wr" on an engine
 // whose document goes to /dev/null; the line holding the bytes is then
 // written out. The first byte switches bold and underlining on or off.
 #include <cstdint>
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Source_File::Handle source;
     std::string_view argument(reinterpret_cast<const char*>(data + 1), size - 1);
     FOF::Put_Line(output, "before");
-    Command::Process(source, output, argument, 60);
+    Command::Process(source, output, argument, Command::Command_Code::Write);
     FOF::Put_Line(output, "after");
     Fuzz::Close_Engine(output);
   }

@@ -13,6 +13,15 @@ namespace {
 
 using Constants::Command_Code;
 
+}  // namespace
+
+namespace Constants {
+// Failures name the code by its number.
+void PrintTo(Command_Code code, std::ostream* out) { *out << static_cast<int>(code); }
+}  // namespace Constants
+
+namespace {
+
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,36 +58,54 @@ TEST_F(CommandTest, IdentifyIsExactAndTakesTheFirstEntry) {
     const char* word;
     Command_Code code;
   } cases[] = {
-      {"fi", 13},
-      {"FI", 0},
-      {"Fi", 0},
-      {"ap", 1},
-      {"write", 60},
-      {"indexlength", 22},
-      {"rightindent", 43},
-      {"rightmargin", 44},
-      {"indexlengthx", 0},
-      {"", 0},
-      {"#", 5},
-      {".", 5},
-      {"require", 20},
-      {"en", 51},
-      {"testpage", 53},
-      {"ti", 52},
+      {"fi", Command_Code::Fill},
+      {"FI", Command_Code::Unknown},
+      {"Fi", Command_Code::Unknown},
+      {"ap", Command_Code::Auto_Paragraph},
+      {"write", Command_Code::Write},
+      {"indexlength", Command_Code::Index_Length},
+      {"rightindent", Command_Code::Right_Indent},
+      {"rightmargin", Command_Code::Right_Margin},
+      {"indexlengthx", Command_Code::Unknown},
+      {"", Command_Code::Unknown},
+      {"#", Command_Code::Comment},
+      {".", Command_Code::Comment},
+      {"require", Command_Code::Include},
+      {"en", Command_Code::Macro_End},
+      {"testpage", Command_Code::Need},
+      {"ti", Command_Code::Temporary_Indent},
   };
   for (const Case& c : cases) EXPECT_EQ(Command::Identify(c.word), c.code) << c.word;
 }
 
+// The command table's rows hold the built-in names in the order of the name
+// table, and each name finds its row's code.
+TEST_F(CommandTest, CommandRowsAgreeWithTheNameTable) {
+  size_t entry = 0;
+  for (const Command::Command_Row& row : Command::Command_Rows) {
+    for (std::string_view name : row.Names) {
+      if (name.empty()) continue;
+      ASSERT_LT(entry, Constants::Command_Table.size()) << name;
+      const Constants::Command_Entry& stored = Constants::Command_Table[entry++];
+      EXPECT_EQ(stored.Code, row.Code) << name;
+      std::string padded(name);
+      padded.resize(Constants::Command_Name_Length, ' ');
+      EXPECT_EQ(std::string(stored.Name, Constants::Command_Name_Length), padded);
+    }
+  }
+  EXPECT_EQ(entry, Constants::Command_Table.size());
+}
+
 TEST_F(CommandTest, RenameCommand) {
   EXPECT_TRUE(Command::Rename_Command("bd", "ce"));
-  EXPECT_EQ(Command::Identify("ce"), 2);  // entry "bd" comes before entry "ce"
-  EXPECT_EQ(Command::Identify("bold"), 2);
-  EXPECT_EQ(Command::Identify("center"), 4);
-  EXPECT_EQ(Command::Identify("bd"), 0);
+  EXPECT_EQ(Command::Identify("ce"), Command_Code::Bold);  // entry "bd" comes before entry "ce"
+  EXPECT_EQ(Command::Identify("bold"), Command_Code::Bold);
+  EXPECT_EQ(Command::Identify("center"), Command_Code::Center);
+  EXPECT_EQ(Command::Identify("bd"), Command_Code::Unknown);
   EXPECT_FALSE(Command::Rename_Command("nosuch", "x"));
   EXPECT_TRUE(Command::Rename_Command("br", ""));
-  EXPECT_EQ(Command::Identify("br"), 0);
-  EXPECT_EQ(Command::Identify(""), 3);  // renamed to blanks: the empty word finds it
+  EXPECT_EQ(Command::Identify("br"), Command_Code::Unknown);
+  EXPECT_EQ(Command::Identify(""), Command_Code::Break);  // renamed to blanks: the empty word finds it
 }
 
 TEST_F(CommandTest, NumericValue) {
