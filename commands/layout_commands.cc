@@ -344,8 +344,7 @@ void Break_Page(Source_File::Handle&, FOF::Formatted_File file, std::string_view
 
 // "a", "l" or "u" first (arabic, lower or upper roman), then the text that
 // stands before the number.
-void Page_Number_Style(Source_File::Handle&, FOF::Formatted_File file,
-                       std::string_view arguments) {
+void Page_Number_Style(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   if (arguments.empty()) {
     FOF::Set_Page_Number_Format(file, FOF::Number_Format::Arabic, "");
     return;

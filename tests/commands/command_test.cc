@@ -105,7 +105,8 @@ TEST_F(CommandTest, RenameCommand) {
   EXPECT_FALSE(Command::Rename_Command("nosuch", "x"));
   EXPECT_TRUE(Command::Rename_Command("br", ""));
   EXPECT_EQ(Command::Identify("br"), Command_Code::Unknown);
-  EXPECT_EQ(Command::Identify(""), Command_Code::Break);  // renamed to blanks: the empty word finds it
+  EXPECT_EQ(Command::Identify(""),
+            Command_Code::Break);  // renamed to blanks: the empty word finds it
 }
 
 TEST_F(CommandTest, NumericValue) {
