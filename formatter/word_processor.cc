@@ -42,9 +42,30 @@ bool Is_Letter_Or_Digit(char c) {
 
 struct expansion_overflow {};
 
-// Builds the expanded line in a buffer of the line's own size.
+// The characters that start something to expand, read once per line.
+struct Special_Characters {
+  char variable;
+  char escape;
+};
+
+// The position of the first tab, variable or escape character from From on,
+// or Last.
+size_t Next_Special(const char* line, size_t from, size_t last, Special_Characters special) {
+  return from +
+         Byte_Scan::Find_Any_Of(line + from, last - from, '\t', special.variable, special.escape);
+}
+
+size_t Without_Trailing_Blanks(const char* line, size_t length) {
+  while (length > 0 && Is_Blank_Like(line[length - 1])) --length;
+  return length;
+}
+
+// Builds the expanded line in a buffer of the line's own size, one input
+// character (or one piece of plain text) at a time.
 class Expansion {
  public:
+  explicit Expansion(Special_Characters special) : special_(special) {}
+
   void Append(char c) {
     if (length_ == Line_Length) throw expansion_overflow();
     result_[length_++] = c;
@@ -54,13 +75,77 @@ class Expansion {
     std::memcpy(result_ + length_, text.data(), text.size());
     length_ += text.size();
   }
+
+  // Takes the character at I of the line; returns where to go on.
+  size_t Step(const char* line, size_t i, size_t last) {
+    char c = line[i];
+    switch (state_) {
+      case State::Normal: {
+        // Plain text between the special characters is taken as one piece.
+        const size_t special = Next_Special(line, i, last, special_);
+        if (special == i) {
+          Normal(c);
+          return i + 1;
+        }
+        Append(std::string_view(line + i, special - i));
+        return special;
+      }
+      case State::Escaped:
+        Append(c);
+        state_ = State::Normal;
+        break;
+      case State::In_Braces:
+        if (c == '}') {
+          Substitute();
+          state_ = State::Normal;
+        } else {
+          Add_To_Name(c);
+        }
+        break;
+      case State::After_Variable_Character:
+        if (c == '{') {
+          state_ = State::In_Braces;
+        } else if (Is_Letter_Or_Digit(c)) {
+          Add_To_Name(c);
+        } else {
+          Substitute();
+          state_ = State::Normal;
+          Normal(c);
+        }
+        break;
+    }
+    return i + 1;
+  }
+
+  // A name still open at the end of the line ends there.
+  void Finish() {
+    if (state_ == State::In_Braces || state_ == State::After_Variable_Character) Substitute();
+  }
+
+  const char* Result() const { return result_; }
+  size_t Length() const { return length_; }
+
+ private:
+  enum class State { Normal, Escaped, In_Braces, After_Variable_Character };
+
+  void Normal(char c) {
+    if (c == '\t') {
+      Tab();
+    } else if (c == special_.variable) {
+      name_length_ = 0;
+      state_ = State::After_Variable_Character;
+    } else if (c == special_.escape) {
+      state_ = State::Escaped;
+    } else {
+      Append(c);
+    }
+  }
   // A tab moves to the next of the columns 1, 9, 17, ... of the text after
   // it: one blank at least, then blanks until the length is 8k + 1.
   void Tab() {
     Append(' ');
     while (length_ % 8 != 1) Append(' ');
   }
-  void Start_Name() { name_length_ = 0; }
   void Add_To_Name(char c) {
     if (name_length_ == Line_Length) throw expansion_overflow();
     name_[name_length_++] = c;
@@ -85,10 +170,9 @@ class Expansion {
     while (!value.empty() && Is_Blank_Like(value.back())) value.remove_suffix(1);
     Append(value);
   }
-  const char* Result() const { return result_; }
-  size_t Length() const { return length_; }
 
- private:
+  const Special_Characters special_;
+  State state_ = State::Normal;
   char result_[Line_Length];
   size_t length_ = 0;
   char name_[Line_Length];
@@ -98,82 +182,20 @@ class Expansion {
 }  // namespace
 
 void Expand_Line(char* line, size_t& last) {
-  const char variable_character = Variable::Variable_Character();
-  const char escape_character = Variable::Escape_Character();
-  auto next_special = [&](size_t from) {
-    return from + Byte_Scan::Find_Any_Of(line + from, last - from, '\t', variable_character,
-                                         escape_character);
-  };
+  const Special_Characters special{Variable::Variable_Character(), Variable::Escape_Character()};
   // Most lines hold nothing to expand: only the trailing blanks go.
-  const size_t first_special = next_special(0);
+  const size_t first_special = Next_Special(line, 0, last, special);
   if (first_special == last) {
-    while (last > 0 && Is_Blank_Like(line[last - 1])) --last;
+    last = Without_Trailing_Blanks(line, last);
     return;
   }
-
-  enum class State { Normal, Escaped, In_Braces, After_Variable_Character };
   try {
-    Expansion expansion;
-    State state = State::Normal;
-    auto normal = [&](char c) {
-      if (c == '\t') {
-        expansion.Tab();
-      } else if (c == variable_character) {
-        expansion.Start_Name();
-        state = State::After_Variable_Character;
-      } else if (c == escape_character) {
-        state = State::Escaped;
-      } else {
-        expansion.Append(c);
-      }
-    };
-    // Plain text between the special characters is taken as one piece.
+    Expansion expansion(special);
     expansion.Append(std::string_view(line, first_special));
-    for (size_t i = first_special; i < last; ++i) {
-      char c = line[i];
-      switch (state) {
-        case State::Normal: {
-          const size_t special = next_special(i);
-          if (special > i) {
-            expansion.Append(std::string_view(line + i, special - i));
-            i = special - 1;
-          } else {
-            normal(c);
-          }
-          break;
-        }
-        case State::Escaped:
-          expansion.Append(c);
-          state = State::Normal;
-          break;
-        case State::In_Braces:
-          if (c == '}') {
-            expansion.Substitute();
-            state = State::Normal;
-          } else {
-            expansion.Add_To_Name(c);
-          }
-          break;
-        case State::After_Variable_Character:
-          if (c == '{') {
-            state = State::In_Braces;
-          } else if (Is_Letter_Or_Digit(c)) {
-            expansion.Add_To_Name(c);
-          } else {
-            expansion.Substitute();
-            state = State::Normal;
-            normal(c);
-          }
-          break;
-      }
-    }
-    if (state == State::In_Braces || state == State::After_Variable_Character) {
-      expansion.Substitute();
-    }
-    size_t length = expansion.Length();
-    std::memcpy(line, expansion.Result(), length);
-    while (length > 0 && Is_Blank_Like(line[length - 1])) --length;
-    last = length;
+    for (size_t i = first_special; i < last;) i = expansion.Step(line, i, last);
+    expansion.Finish();
+    std::memcpy(line, expansion.Result(), expansion.Length());
+    last = Without_Trailing_Blanks(line, expansion.Length());
   } catch (...) {
     Messages::Error(Message::M_4_1_C);
   }
@@ -197,77 +219,111 @@ void Step_Counters() {
   Step_Counter(Variable::Underline_Count, Variable::Set_Underline_Count, FOF::Underline);
 }
 
-void Process_Lines(Source_File::Handle& source, std::string_view name) {
-  char line[Line_Length];
-  size_t last = 0;
-  bool reading_source = true;
-  Macro::Macro_Handle current_macro = nullptr;
+// Where the lines come from: the source file, or the macro that a line
+// called, until that macro ends.
+class Line_Source {
+ public:
+  explicit Line_Source(Source_File::Handle& source) : source_(source) {}
 
-  auto read_source_line = [&] {
-    last = source.Get_Line(line, Line_Length);
-    Variable::Increment_Line_Number();
-    macro_calls_in_a_row = 0;
-  };
-
-  while (!reading_source || !source.End_Of_File()) {
+  // The next line into Line (a buffer of Line_Length characters); False at
+  // the end of the source file.
+  bool Next(char* line, size_t& last) {
+    if (reading_source_ && source_.End_Of_File()) return false;
     if (line_limit >= 0 && ++lines_read > line_limit) throw line_limit_reached();
-    if (reading_source) {
-      read_source_line();
-    } else if (Macro::At_End(current_macro)) {
-      Macro::Close(current_macro);
-      reading_source = true;
-      if (source.End_Of_File()) break;
-      read_source_line();
+    if (!reading_source_ && Macro::At_End(macro_)) {
+      Macro::Close(macro_);
+      reading_source_ = true;
+      if (source_.End_Of_File()) return false;
+    }
+    if (reading_source_) {
+      last = source_.Get_Line(line, Line_Length);
+      Variable::Increment_Line_Number();
+      macro_calls_in_a_row = 0;
     } else {
-      std::string_view macro_line = Macro::Get_Line(current_macro);
+      std::string_view macro_line = Macro::Get_Line(macro_);
       last = macro_line.size() < Line_Length ? macro_line.size() : Line_Length;
       std::memcpy(line, macro_line.data(), last);
     }
+    return true;
+  }
 
+  // The called macro's lines come next, in place of those of a macro that
+  // is running. A call after too many in a row ends every macro instead.
+  void Call_Macro(std::string_view word, std::string_view arguments) {
+    if (++macro_calls_in_a_row >= Max_Macro_Calls_In_A_Row) {
+      Messages::Error(Message::M_4_2_Z);
+      if (!reading_source_) Macro::Close(macro_);
+      reading_source_ = true;
+      return;
+    }
+    bool found = false;
+    macro_ = Macro::Open(word, found);
+    if (found) reading_source_ = false;
+    Macro::Define_Parameters(word, arguments);
+  }
+
+ private:
+  Source_File::Handle& source_;
+  Macro::Macro_Handle macro_ = nullptr;
+  bool reading_source_ = true;
+};
+
+// A blank line only writes an empty line in no-fill mode.
+void Blank_Line() {
+  if (!FOF::Get_Flag(output, FOF::Fill)) FOF::Put_Line(output, "");
+  previous_line_blank = true;
+  Step_Counters();
+}
+
+// The text after the command character: its first word names a macro or a
+// command. After an include the position is this file's again.
+void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view name,
+                  std::string_view command) {
+  std::string_view word, arguments;
+  Command::Split_Word(command, word, arguments);
+  if (Macro::Is_Macro(word)) {
+    lines.Call_Macro(word, arguments);
+    return;
+  }
+  Command::Command_Code code = Command::Identify(word);
+  if (code == Command::Command_Code::Unknown) {
+    Messages::Error(Message::M_4_1_V);
+    return;
+  }
+  int line_number = Variable::Line_Number();
+  Command::Process(source, output, arguments, code);
+  if (code == Command::Command_Code::Include) {
+    Variable::Set_File_Name(name);
+    Variable::Set_Line_Number(line_number);
+  }
+}
+
+// With automatic paragraphs, a line after a blank one or starting with a
+// blank begins a paragraph: one line skipped and an indent of 5.
+void Text_Line(Source_File::Handle& source, const char* line, size_t last) {
+  if (Variable::Auto_Paragraph() && (Is_Blank_Like(line[0]) || previous_line_blank)) {
+    FOF::Skip(output, 1);
+    Command::Process(source, output, "+5", Command::Command_Code::Temporary_Indent);
+  }
+  FOF::Put_Line(output, std::string_view(line, last));
+  Step_Counters();
+}
+
+void Process_Lines(Source_File::Handle& source, std::string_view name) {
+  char line[Line_Length];
+  size_t last = 0;
+  Line_Source lines(source);
+  while (lines.Next(line, last)) {
     if (Is_Blank_Line(line, last)) {
-      if (!FOF::Get_Flag(output, FOF::Fill)) FOF::Put_Line(output, "");
-      previous_line_blank = true;
-      Step_Counters();
+      Blank_Line();
       continue;
     }
-
     Expand_Line(line, last);
-
     // An expansion that left nothing still has its old first character here.
     if (line[0] == Variable::Command_Character()) {
-      std::string_view word, arguments;
-      Command::Split_Word(std::string_view(line + 1, last > 0 ? last - 1 : 0), word, arguments);
-      if (Macro::Is_Macro(word)) {
-        if (++macro_calls_in_a_row >= Max_Macro_Calls_In_A_Row) {
-          Messages::Error(Message::M_4_2_Z);
-          if (!reading_source) Macro::Close(current_macro);
-          reading_source = true;
-        } else {
-          bool found = false;
-          current_macro = Macro::Open(word, found);
-          if (found) reading_source = false;
-          Macro::Define_Parameters(word, arguments);
-        }
-      } else {
-        Command::Command_Code code = Command::Identify(word);
-        if (code == Command::Command_Code::Unknown) {
-          Messages::Error(Message::M_4_1_V);
-        } else {
-          int line_number = Variable::Line_Number();
-          Command::Process(source, output, arguments, code);
-          if (code == Command::Command_Code::Include) {
-            Variable::Set_File_Name(name);
-            Variable::Set_Line_Number(line_number);
-          }
-        }
-      }
+      Command_Line(lines, source, name, std::string_view(line + 1, last > 0 ? last - 1 : 0));
     } else {
-      if (Variable::Auto_Paragraph() && (Is_Blank_Like(line[0]) || previous_line_blank)) {
-        FOF::Skip(output, 1);
-        Command::Process(source, output, "+5", Command::Command_Code::Temporary_Indent);
-      }
-      FOF::Put_Line(output, std::string_view(line, last));
-      Step_Counters();
+      Text_Line(source, line, last);
     }
     previous_line_blank = false;
   }
