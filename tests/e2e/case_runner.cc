@@ -64,6 +64,26 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A command file: an optional first line "# what the case checks", then the
+// program and its arguments, one a line.
+std::vector<std::string> Command_Lines(const fs::path& file) {
+  std::vector<std::string> lines = Lines(Read_File(file));
+  if (!lines.empty() && !lines[0].empty() && lines[0][0] == '#') lines.erase(lines.begin());
+  return lines;
+}
+
+// The command of a case whose cmd file holds no command lines.
+const std::vector<std::string> Default_Command = {"qlm", "in.txt", "out.txt"};
+
+// What one run prints when it goes without a message: the banner, the
+// output file (for qlm the last argument) and the summary line.
+std::string Clean_Run_Output(const std::vector<std::string>& command) {
+  if (command[0] == "qlmidx") {
+    return "QLMIDX, Version 1.2\n  qlmidx.qlm has been generated\n  No Errors, No Warnings\n";
+  }
+  return "QLM, Version 1.2\n  Output file: " + command.back() + "\n  No Errors, No Warnings\n";
+}
+
 void Copy_Inputs(const fs::path& from, const fs::path& to) {
   for (const auto& entry : fs::recursive_directory_iterator(from)) {
     fs::path relative = fs::relative(entry.path(), from);
@@ -178,9 +198,10 @@ int main(int argc, char** argv) {
   // The command lines: "cmd", then "cmd.2", "cmd.3", ... run one after the
   // other in the same directory (a document, its index, the index formatted).
   std::vector<std::vector<std::string>> commands;
-  commands.push_back(Lines(Read_File(case_dir / "cmd")));
+  commands.push_back(Command_Lines(case_dir / "cmd"));
+  if (commands[0].empty()) commands[0] = Default_Command;
   for (int n = 2; fs::exists(case_dir / ("cmd." + std::to_string(n))); ++n) {
-    commands.push_back(Lines(Read_File(case_dir / ("cmd." + std::to_string(n)))));
+    commands.push_back(Command_Lines(case_dir / ("cmd." + std::to_string(n))));
   }
   for (const auto& command : commands) {
     if (command.empty() || (command[0] != "qlm" && command[0] != "qlmidx")) {
@@ -233,10 +254,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Without a stdout file every run is expected to go without a message.
   std::string expected;
-  if (Case_Bytes(case_dir, "stdout", expected)) {
-    ok = Same("standard output", expected, output) && ok;
+  if (!Case_Bytes(case_dir, "stdout", expected)) {
+    for (const auto& command : commands) expected += Clean_Run_Output(command);
   }
+  ok = Same("standard output", expected, output) && ok;
   if (fs::exists(case_dir / "expected")) {
     for (const auto& entry : fs::recursive_directory_iterator(case_dir / "expected")) {
       if (entry.is_directory()) continue;
