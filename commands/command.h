@@ -1,6 +1,6 @@
-// Command lines: identification of command names in the command table,
+// Command lines: identification of command names in the name table,
 // splitting of arguments, and the dispatcher that carries out one command on
-// the output document.
+// the output document through the command table (command_table.cc).
 #pragma once
 
 #include <array>
@@ -21,7 +21,7 @@ void Initialize();
 // and the rest (from the next character above blank to the end).
 void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest);
 // The code of the first table entry whose 12-character name equals the key
-// of the word, or 0.
+// of the word, or Unknown.
 Command_Code Identify(std::string_view word);
 // Gives the first entry named Old the name New; False when none matches.
 bool Rename_Command(std::string_view old_name, std::string_view new_name);
