@@ -13,7 +13,7 @@ namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Invalid };
+enum class Option_Kind { Help, Merge, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -23,6 +23,8 @@ struct Option_Entry {
 constexpr Option_Entry Option_Table[] = {
     {{'h', ' '}, Option_Kind::Help},
     {{'H', ' '}, Option_Kind::Help},
+    {{'m', ' '}, Option_Kind::Merge},
+    {{'M', ' '}, Option_Kind::Merge},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -35,6 +37,7 @@ Option_Kind Find_Option(const char (&key)[2]) {
 void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
+  Console::Put_Line("  m or M    Merge the pages of each entry into one line");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
@@ -50,6 +53,10 @@ void Process_Option(Run_State& state, std::string_view argument) {
   if (argument.size() >= 2) key[0] = argument[1];
   if (argument.size() >= 3) key[1] = argument[2];
   Option_Kind kind = Find_Option(key);
+  if (kind == Option_Kind::Merge) {
+    state.Merge_Pages = true;
+    return;
+  }
   Show_Help();
   state.Help_Given = true;
   if (kind == Option_Kind::Invalid) Messages::Error(Constants::Message::M_4_1_I);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -50,6 +51,7 @@ inline constexpr std::string_view Work_File_Name = "qlmidx.tmp";
 
 struct Run_State {
   bool Help_Given = false;
+  bool Merge_Pages = false;  // -m: one entry per entry text, its pages merged
   int Text_Width = 0;  // width of an output line
   int Body_Lines = 0;  // lines per column
   size_t Entry_Width = 0;
@@ -59,8 +61,9 @@ struct Run_State {
 // The whole program: banner, options, the three steps, the summary. Answers
 // the exit status: 1 when an error was reported, else 0.
 int Run();
-// Shows the help text for "-h" and "-H", and for any other option reports
-// "4.1.I" after it; an argument that does not begin with "-" is ignored.
+// "-m" and "-M" set Merge_Pages. Shows the help text for "-h" and "-H", and
+// for any other option reports "4.1.I" after it; an argument that does not
+// begin with "-" is ignored.
 void Process_Option(Run_State& state, std::string_view argument);
 
 // A decimal number 0..32767 with optional blanks around it and an optional
@@ -72,7 +75,8 @@ char To_Upper(char c);
 // work file, leaving out every line equal to the one before it.
 void Read_Index_File(Run_State& state);
 // Sorts the work file and writes it back with a heading pair before every
-// group of entries that begin with the same upper-case character.
+// group of entries that begin with the same upper-case character; with
+// Merge_Pages the records of one entry text become one merged entry.
 void Sort_Entries(Run_State& state);
 // Writes "qlmidx.qlm" from the work file, which it then deletes.
 void Write_Output(Run_State& state);
@@ -142,5 +146,81 @@ void Write_Page(Column_Plan& plan, const Entry_Table& table, size_t text_width,
 // True when the record is the first line of a heading pair in the column
 // (printed as an empty slot); the second line of the pair is printed.
 bool Is_Heading(Column_Plan& plan, std::string_view record, int column);
+
+// Merging the pages of an entry (option -m).
+
+// A record cut into its entry text, without the blanks that end it, and the
+// page number that ends the record: a run of digits or of roman letters of
+// one case, that starts the record or follows a blank.
+struct Record_Parts {
+  std::string_view Entry_Text;
+  std::string_view Page_Text;
+  bool Roman = false;
+};
+// False when the record does not end in such a number (a page text such as
+// "- 3 -"): the record is never merged.
+bool Split_Record(std::string_view record, Record_Parts& parts);
+// The value of a run of roman letters, each letter that stands before a
+// greater one counted negative.
+uint64_t Roman_Value(std::string_view letters);
+// True when the decimal number After is one more than Before; both without
+// leading zeros (zero is the empty text), of any length.
+bool Is_Next_Decimal(std::string_view before, std::string_view after);
+
+// One entry text and its pages, laid out in lines of the entry width: the
+// page list flush right, roman pages first, then arabic ones, each page once
+// and in numeric order, three or more consecutive pages as a range "12-14".
+class Merged_Entry {
+ public:
+  void Start(std::string_view entry_text);
+  void Add_Page(const Record_Parts& parts);
+  // Lays the entry out in lines of Width characters: the entry text and as
+  // many parts of the page list as fit, then continuation lines with at
+  // least four blanks at the left; every line but the last ends with ",".
+  // False when a part does not fit a continuation line, or when the first
+  // line would read as a heading (an entry text of one character or none
+  // and no part beside it).
+  bool Lay_Out(size_t width);
+  size_t Line_Count() const { return width_ == 0 ? 0 : lines_.size() / width_; }
+  std::string_view Line(size_t index) const {
+    return std::string_view(lines_).substr(index * width_, width_);
+  }
+
+ private:
+  struct Page {
+    bool Roman;
+    uint64_t Roman_Value;
+    std::string_view Digits;  // an arabic page without leading zeros
+    std::string_view Text;
+  };
+  // A page alone (Last empty) or a range First-Last.
+  struct Part {
+    std::string_view First;
+    std::string_view Last;
+    size_t Length() const { return Last.empty() ? First.size() : First.size() + 1 + Last.size(); }
+  };
+  void Make_Parts();
+  // The end of the parts from First on that fit in Room characters, joined
+  // by ", " and followed by "," unless they are the last.
+  size_t Take_Parts(size_t first, size_t room) const;
+  // One line: the entry text when With_Text, the parts [First, Last) flush
+  // right.
+  void Put_Line(size_t first, size_t last, bool with_text);
+
+  std::string_view entry_text_;
+  std::vector<Page> pages_;
+  std::vector<Part> parts_;
+  std::string lines_;
+  size_t width_ = 0;
+};
+
+// Writes the sorted records to the work file with the records of each entry
+// text merged, and a heading pair before every group of one upper-case first
+// character. An entry of several lines that would run past the end of a
+// column of Body_Lines lines starts the next column instead (blank lines
+// fill the rest; columns take Body_Lines lines each, in order). Answers the
+// number of lines written.
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
+                            size_t width, size_t body_lines);
 
 }  // namespace Qlmidx

@@ -261,6 +261,13 @@ void Sort_Entries(Run_State& state) {
     }
     // A heading needs a first character.
     if (width == 0) throw temp_file_error();
+    if (state.Merge_Pages) {
+      if (state.Body_Lines <= 0) throw temp_file_error();
+      state.Entry_Count =
+          Write_Merged_Entries(work, order, width, static_cast<size_t>(state.Body_Lines));
+      work.Close();
+      return;
+    }
     std::string heading(width, ' ');
     size_t added_lines = 0;
     constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table

@@ -1,0 +1,288 @@
+// Option -m: the records of one entry text become one entry whose page list
+// holds each page once, consecutive pages as ranges.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "common/output_file.h"
+#include "index_generator/qlmidx.h"
+
+namespace Qlmidx {
+
+namespace {
+
+bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+bool Is_Lower_Roman(char c) { return std::string_view("ivxlcdm").find(c) != std::string_view::npos; }
+bool Is_Upper_Roman(char c) { return std::string_view("IVXLCDM").find(c) != std::string_view::npos; }
+
+uint64_t Roman_Letter_Value(char c) {
+  switch (To_Upper(c)) {
+    case 'I':
+      return 1;
+    case 'V':
+      return 5;
+    case 'X':
+      return 10;
+    case 'L':
+      return 50;
+    case 'C':
+      return 100;
+    case 'D':
+      return 500;
+    default:
+      return 1000;
+  }
+}
+
+// Blanks at the left of every continuation line, at least.
+constexpr size_t Continuation_Margin = 4;
+
+}  // namespace
+
+bool Split_Record(std::string_view record, Record_Parts& parts) {
+  if (record.empty()) return false;
+  const char last = record.back();
+  bool (*in_number)(char) = Is_Digit(last)         ? Is_Digit
+                            : Is_Lower_Roman(last) ? Is_Lower_Roman
+                            : Is_Upper_Roman(last) ? Is_Upper_Roman
+                                                   : nullptr;
+  if (in_number == nullptr) return false;
+  size_t start = record.size() - 1;
+  while (start > 0 && in_number(record[start - 1])) --start;
+  if (start > 0 && !Is_Blank(record[start - 1])) return false;
+  size_t text_end = start;
+  while (text_end > 0 && Is_Blank(record[text_end - 1])) --text_end;
+  parts.Entry_Text = record.substr(0, text_end);
+  parts.Page_Text = record.substr(start);
+  parts.Roman = !Is_Digit(last);
+  return true;
+}
+
+// A letter before a greater one is subtracted from the letter it stands
+// before. Each roman letter is greater than all smaller ones together, so the
+// letters waiting to be subtracted never outweigh the one that takes them.
+uint64_t Roman_Value(std::string_view letters) {
+  uint64_t total = 0;
+  uint64_t pending = 0;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const uint64_t value = Roman_Letter_Value(letters[i]);
+    if (i + 1 < letters.size() && value < Roman_Letter_Value(letters[i + 1])) {
+      pending += value;
+    } else {
+      total += value - pending;
+      pending = 0;
+    }
+  }
+  return total;
+}
+
+bool Is_Next_Decimal(std::string_view before, std::string_view after) {
+  // Before ends in some nines; After is Before with the digit ahead of them
+  // one greater and the nines turned to zeros, or a 1 and zeros when Before
+  // is all nines.
+  size_t nines = 0;
+  while (nines < before.size() && before[before.size() - 1 - nines] == '9') ++nines;
+  const auto zeros_from = [&](size_t from) {
+    return after.find_first_not_of('0', from) == std::string_view::npos;
+  };
+  if (nines == before.size()) {
+    return after.size() == before.size() + 1 && after[0] == '1' && zeros_from(1);
+  }
+  if (after.size() != before.size()) return false;
+  const size_t changed = before.size() - 1 - nines;
+  return after.substr(0, changed) == before.substr(0, changed) &&
+         after[changed] == before[changed] + 1 && zeros_from(changed + 1);
+}
+
+void Merged_Entry::Start(std::string_view entry_text) {
+  entry_text_ = entry_text;
+  pages_.clear();
+}
+
+void Merged_Entry::Add_Page(const Record_Parts& parts) {
+  Page page{parts.Roman, 0, {}, parts.Page_Text};
+  if (parts.Roman) {
+    page.Roman_Value = Roman_Value(parts.Page_Text);
+  } else {
+    const size_t first = parts.Page_Text.find_first_not_of('0');
+    page.Digits = first == std::string_view::npos ? std::string_view() : parts.Page_Text.substr(first);
+  }
+  pages_.push_back(page);
+}
+
+void Merged_Entry::Make_Parts() {
+  // Roman pages first, then by value; equal values ("iv" and "IV", "7" and
+  // "07") are one page, shown as the first of them in byte order.
+  const auto before = [](const Page& left, const Page& right) {
+    if (left.Roman != right.Roman) return left.Roman;
+    if (left.Roman_Value != right.Roman_Value) return left.Roman_Value < right.Roman_Value;
+    if (left.Digits.size() != right.Digits.size()) return left.Digits.size() < right.Digits.size();
+    if (left.Digits != right.Digits) return left.Digits < right.Digits;
+    return left.Text < right.Text;
+  };
+  const auto same = [](const Page& left, const Page& right) {
+    return left.Roman == right.Roman && left.Roman_Value == right.Roman_Value &&
+           left.Digits == right.Digits;
+  };
+  const auto next = [](const Page& left, const Page& right) {
+    if (left.Roman != right.Roman) return false;
+    return left.Roman ? right.Roman_Value == left.Roman_Value + 1
+                      : Is_Next_Decimal(left.Digits, right.Digits);
+  };
+  std::sort(pages_.begin(), pages_.end(), before);
+  pages_.erase(std::unique(pages_.begin(), pages_.end(), same), pages_.end());
+  parts_.clear();
+  for (size_t first = 0; first < pages_.size();) {
+    size_t last = first;
+    while (last + 1 < pages_.size() && next(pages_[last], pages_[last + 1])) ++last;
+    if (last - first >= 2) {
+      parts_.push_back({pages_[first].Text, pages_[last].Text});
+    } else {
+      for (size_t i = first; i <= last; ++i) parts_.push_back({pages_[i].Text, {}});
+    }
+    first = last + 1;
+  }
+}
+
+size_t Merged_Entry::Take_Parts(size_t first, size_t room) const {
+  size_t end = first;
+  size_t length = 0;
+  while (end < parts_.size()) {
+    const size_t longer = length + (end > first ? 2 : 0) + parts_[end].Length();
+    const size_t comma = end + 1 < parts_.size() ? 1 : 0;
+    if (longer + comma > room) break;
+    length = longer;
+    ++end;
+  }
+  return end;
+}
+
+void Merged_Entry::Put_Line(size_t first, size_t last, bool with_text) {
+  const size_t start = lines_.size();
+  lines_.append(width_, ' ');
+  char* line = lines_.data() + start;
+  if (with_text) std::memcpy(line, entry_text_.data(), entry_text_.size());
+  if (first == last) return;
+  const bool more = last < parts_.size();
+  size_t length = more ? 1 : 0;
+  for (size_t i = first; i < last; ++i) length += (i > first ? 2 : 0) + parts_[i].Length();
+  char* at = line + width_ - length;
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  for (size_t i = first; i < last; ++i) {
+    if (i > first) put(", ");
+    put(parts_[i].First);
+    if (!parts_[i].Last.empty()) {
+      put("-");
+      put(parts_[i].Last);
+    }
+  }
+  if (more) put(",");
+}
+
+bool Merged_Entry::Lay_Out(size_t width) {
+  width_ = width;
+  lines_.clear();
+  Make_Parts();
+  // The entry text is at most the record less its page text, so one blank
+  // always follows it.
+  const size_t text_width = entry_text_.size();
+  if (text_width >= width) return false;
+  const size_t on_text_line = Take_Parts(0, width - text_width - 1);
+  // A text line without the entry's pages must not read as a heading.
+  if (on_text_line == 0 && text_width < 2) return false;
+  Put_Line(0, on_text_line, true);
+  for (size_t first = on_text_line; first < parts_.size();) {
+    const size_t last =
+        width > Continuation_Margin ? Take_Parts(first, width - Continuation_Margin) : first;
+    if (last == first) return false;
+    Put_Line(first, last, false);
+    first = last;
+  }
+  return true;
+}
+
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
+                            size_t width, size_t body_lines) {
+  const size_t count = order.size();
+  std::vector<Record_Parts> parts(count);
+  std::vector<size_t> merging;  // positions in Order of the records that can be merged
+  for (size_t i = 0; i < count; ++i) {
+    if (Split_Record(std::string_view(order[i], width), parts[i])) merging.push_back(i);
+  }
+  // The records of one entry text are neighbours after the sort unless some
+  // other text sorts among their page numbers (a text that goes on with
+  // blanks and digits does), so they are gathered by text. Kept in sort order
+  // within each text, the first of a group is the one that comes first.
+  std::stable_sort(merging.begin(), merging.end(), [&parts](size_t left, size_t right) {
+    return parts[left].Entry_Text < parts[right].Entry_Text;
+  });
+  constexpr size_t Not_Merged = std::numeric_limits<size_t>::max();
+  constexpr size_t Later_In_Group = Not_Merged - 1;
+  // For the first record of a group its place in Merging, for the others
+  // Later_In_Group.
+  std::vector<size_t> group_of(count, Not_Merged);
+  for (size_t i = 0; i < merging.size(); ++i) {
+    const bool starts = i == 0 || parts[merging[i]].Entry_Text != parts[merging[i - 1]].Entry_Text;
+    group_of[merging[i]] = starts ? i : Later_In_Group;
+  }
+
+  std::string heading(width, ' ');
+  const std::string filler(width, ' ');
+  size_t lines = 0;
+  const auto put = [&work, &lines](std::string_view line) {
+    work.Put_Line(line);
+    ++lines;
+  };
+  const auto put_heading = [&put, &heading] {
+    put(heading);
+    put(heading);
+  };
+  // Blank lines up to the end of the column. Is_Heading shows them empty
+  // whatever their number, and what follows them is an entry line, which
+  // shows alike after either answer of Is_Heading.
+  const auto fill_column = [&put, &filler, &lines, body_lines] {
+    while (lines % body_lines != 0) put(filler);
+  };
+  Merged_Entry entry;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t group = group_of[i];
+    if (group == Later_In_Group) continue;
+    const char letter = To_Upper(order[i][0]);
+    const bool starts_letter = lines == 0 || letter != heading[0];
+    heading[0] = letter;
+    const std::string_view text = parts[i].Entry_Text;
+    size_t group_end = group;
+    if (group != Not_Merged) {
+      entry.Start(text);
+      while (group_end < merging.size() && parts[merging[group_end]].Entry_Text == text) {
+        entry.Add_Page(parts[merging[group_end++]]);
+      }
+    }
+    if (group == Not_Merged || !entry.Lay_Out(width)) {
+      if (starts_letter) put_heading();
+      if (group == Not_Merged) {
+        put(std::string_view(order[i], width));
+      } else {
+        for (size_t k = group; k < group_end; ++k) put(std::string_view(order[merging[k]], width));
+      }
+      continue;
+    }
+    if (starts_letter) put_heading();
+    const size_t entry_lines = entry.Line_Count();
+    // Only an entry longer than a column is split between columns.
+    const size_t offset = lines % body_lines;
+    if (offset > 0 && offset + entry_lines > body_lines && entry_lines <= body_lines) {
+      fill_column();
+    }
+    for (size_t k = 0; k < entry_lines; ++k) put(entry.Line(k));
+  }
+  return lines;
+}
+
+}  // namespace Qlmidx
