@@ -52,8 +52,8 @@ inline constexpr std::string_view Work_File_Name = "qlmidx.tmp";
 struct Run_State {
   bool Help_Given = false;
   bool Merge_Pages = false;  // -m: one entry per entry text, its pages merged
-  int Text_Width = 0;  // width of an output line
-  int Body_Lines = 0;  // lines per column
+  int Text_Width = 0;        // width of an output line
+  int Body_Lines = 0;        // lines per column
   size_t Entry_Width = 0;
   size_t Entry_Count = 0;  // lines in the work file
 };

@@ -15,8 +15,12 @@ namespace {
 
 bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
-bool Is_Lower_Roman(char c) { return std::string_view("ivxlcdm").find(c) != std::string_view::npos; }
-bool Is_Upper_Roman(char c) { return std::string_view("IVXLCDM").find(c) != std::string_view::npos; }
+bool Is_Lower_Roman(char c) {
+  return std::string_view("ivxlcdm").find(c) != std::string_view::npos;
+}
+bool Is_Upper_Roman(char c) {
+  return std::string_view("IVXLCDM").find(c) != std::string_view::npos;
+}
 
 uint64_t Roman_Letter_Value(char c) {
   switch (To_Upper(c)) {
@@ -108,7 +112,8 @@ void Merged_Entry::Add_Page(const Record_Parts& parts) {
     page.Roman_Value = Roman_Value(parts.Page_Text);
   } else {
     const size_t first = parts.Page_Text.find_first_not_of('0');
-    page.Digits = first == std::string_view::npos ? std::string_view() : parts.Page_Text.substr(first);
+    page.Digits =
+        first == std::string_view::npos ? std::string_view() : parts.Page_Text.substr(first);
   }
   pages_.push_back(page);
 }
