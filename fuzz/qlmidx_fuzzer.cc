@@ -1,8 +1,11 @@
-// The index generator on arbitrary "qlm.idx" bytes, in a private temporary
-// directory; standard output is /dev/null.
+// The index generator on arbitrary "qlm.idx" bytes, without and with its
+// pages merged (-m), in a private temporary directory; standard output is
+// /dev/null.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <vector>
 
 #include "common/arguments.h"
 #include "common/messages.h"
@@ -13,6 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One run of the generator on the bytes, with the given arguments after the
+// program name; the work directory is emptied afterwards.
+void Run_On(const uint8_t* data, size_t size, std::initializer_list<const char*> options) {
+  {
+    std::ofstream index(std::string(Qlmidx::Input_File_Name), std::ios::binary);
+    index.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::vector<const char*> argv{"qlmidx"};
+  argv.insert(argv.end(), options);
+  argv.push_back(nullptr);
+  Arguments::Set_Command_Line(static_cast<int>(argv.size() - 1), argv.data());
+  Messages::Reset();
+  Qlmidx::Run();
+  for (const auto& entry : fs::directory_iterator(Fuzz::Work_Dir())) fs::remove_all(entry.path());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -22,15 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::current_path(Fuzz::Work_Dir());
-  {
-    std::ofstream index(std::string(Qlmidx::Input_File_Name), std::ios::binary);
-    index.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  const char* argv[] = {"qlmidx", nullptr};
-  Arguments::Set_Command_Line(1, argv);
-  Messages::Reset();
-  Qlmidx::Run();
-  for (const auto& entry : fs::directory_iterator(Fuzz::Work_Dir())) fs::remove_all(entry.path());
+  Run_On(data, size, {});
+  // The same entries with their pages merged.
+  Run_On(data, size, {"-m"});
   fs::current_path(Fuzz::Start_Dir());
   return 0;
 }
