@@ -12,7 +12,8 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The user manual (docs/manual.qlm) and its index, formatted in $(BUILD)/manual,
+# The user manual (docs/manual.qlm) and its index, with the pages of each entry
+# merged (-m), formatted in $(BUILD)/manual,
 # which is made anew each time, so that qlm never asks about an old output.
 demo:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -20,7 +21,7 @@ demo:
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
 	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm manual.qlm manual.txt </dev/null
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx </dev/null
+	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m </dev/null
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm idxhead.qlm qlmidx.qlm index.txt </dev/null
 	@echo
 	@echo "The manual:  $(BUILD)/manual/manual.txt"
