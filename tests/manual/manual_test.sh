@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Formats the user manual (docs/manual.qlm) and its index, as "make demo"
-# does, and checks that
-#   - the three runs (qlm, qlmidx, qlm) report no error and no warning;
+# does (the index with its pages merged, -m) and also without -m, and checks
+# that
+#   - the runs (qlm, qlmidx, qlm) report no error and no warning;
 #   - every line of the contents table names a heading that is on the page
 #     it gives;
 #   - every index entry is on the page it gives (the first word of the entry
@@ -35,9 +36,14 @@ run() {
   }
 }
 run qlm-manual "$qlm" manual.qlm manual.txt
+cp qlm.idx qlm.idx.kept
 run qlmidx "$qlmidx"
 run qlm-index "$qlm" idxhead.qlm qlmidx.qlm index.txt
 [ ! -e qlm.idx ] || fail "qlmidx left qlm.idx behind"
+mv qlm.idx.kept qlm.idx
+run qlmidx-merged "$qlmidx" -m
+run qlm-index-merged "$qlm" idxhead.qlm qlmidx.qlm index-merged.txt
+[ ! -e qlm.idx ] || fail "qlmidx -m left qlm.idx behind"
 ls cnt?.cnt >/dev/null 2>&1 && fail "a contents file was left behind"
 
 # Plain text: CR removed, overstrikes resolved to the first character
@@ -59,6 +65,7 @@ plain() {
 }
 plain manual.txt >manual.plain
 plain index.txt >index.plain
+plain index-merged.txt >index-merged.plain
 
 # One file per page, named by the number in its footer ("Page N").
 mkdir pages
@@ -92,22 +99,58 @@ while IFS= read -r line; do
   fi
 done <contents.lines
 
-# Index entries: two columns of 35 characters, at columns 12 and 56.
-awk '{ print substr($0, 12, 35); print substr($0, 56, 35) }' index.plain |
-  grep -E '^[^ ].* [0-9]+ *$' >index.entries || true
+# Index entries: two columns of 35 characters, at columns 12 and 56, read
+# column by column. A merged entry lists its pages as "3, 5-7"; the list may
+# go on onto continuation lines (four blanks or more at the left), every line
+# but the last ending in ",". Entries whose pages are all arabic are checked.
+index_entries() {
+  awk 'BEGIN { RS = "\f" }
+  {
+    n = split($0, lines, "\n")
+    for (c = 0; c < 2; c++) {
+      entry = ""
+      for (i = 1; i <= n; i++) {
+        part = substr(lines[i], c == 0 ? 12 : 56, 35)
+        sub(/ +$/, "", part)
+        if (entry ~ /,$/ && part ~ /^    +[^ ]/) {
+          sub(/^ +/, " ", part)
+          entry = entry part
+          continue
+        }
+        if (entry != "") print entry
+        entry = part ~ /^[^ ]/ ? part : ""
+      }
+      if (entry != "") print entry
+    }
+  }' "$1" | grep -E '^[^ ].* [0-9]+(-[0-9]+)?(, [0-9]+(-[0-9]+)?)*$' || true
+}
+# check_index ENTRIES: every page an entry lists holds its first word.
+check_index() {
+  local count
+  count=$(wc -l <"$1")
+  [ "$count" -ge 200 ] || fail "only $count index entries found in $1"
+  local entry text list word part page
+  while IFS= read -r entry; do
+    list=$(sed -E 's/^.* ([0-9]+(-[0-9]+)?(, [0-9]+(-[0-9]+)?)*)$/\1/' <<<"$entry")
+    text=${entry%"$list"}
+    text=${text%"${text##*[! ]}"}
+    word=${text%% *}
+    for part in ${list//,/ }; do
+      for page in $(seq "${part%-*}" "${part#*-}"); do
+        [ -f "pages/$page" ] || fail "index: no page $page for '$text'"
+        grep -qiF -- "$word" "pages/$page" || fail "index: '$text' ($word) is not on page $page"
+      done
+    done
+  done <"$1"
+  for name in spaceto indexlength nlfooter contsel ulmode; do
+    grep -q "^$name command " "$1" || fail "index: no entry for the command $name in $1"
+  done
+}
+index_entries index.plain >index.entries
+index_entries index-merged.plain >index-merged.entries
+check_index index.entries
+check_index index-merged.entries
 count=$(wc -l <index.entries)
-[ "$count" -ge 200 ] || fail "only $count index entries found"
-while IFS= read -r entry; do
-  entry=${entry%"${entry##*[! ]}"}
-  page=${entry##* }
-  text=${entry% *}
-  text=${text%"${text##*[! ]}"}
-  word=${text%% *}
-  [ -f "pages/$page" ] || fail "index: no page $page for '$text'"
-  grep -qiF -- "$word" "pages/$page" || fail "index: '$text' ($word) is not on page $page"
-done <index.entries
-for name in spaceto indexlength nlfooter contsel ulmode; do
-  grep -q "^$name command " index.entries || fail "index: no entry for the command $name"
-done
+merged=$(wc -l <index-merged.entries)
 
-echo "manual: $entries contents lines and $count index entries checked"
+echo "manual: $entries contents lines, $count index entries and $merged merged ones checked"
