@@ -194,8 +194,8 @@ bool Merged_Entry::Lay_Out(size_t width) {
   width_ = width;
   lines_.clear();
   Make_Parts();
-  // The entry text is at most the record less its page text, so one blank
-  // always follows it.
+  // The record ends in the page text, so the entry text is shorter than the
+  // width.
   const size_t text_width = entry_text_.size();
   if (text_width >= width) return false;
   const size_t on_text_line = Take_Parts(0, width - text_width - 1);
