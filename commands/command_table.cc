@@ -8,10 +8,12 @@ namespace Command {
 namespace {
 
 // The rows must stand in code order, one per code, so that a code finds its
-// row by position.
+// row by position. (Whether every row has a handler is checked by the unit
+// test: comparing a function's address with null is not a constant
+// expression under the sanitizers.)
 constexpr bool In_Code_Order(const std::array<Command_Row, Constants::Command_Count>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (static_cast<size_t>(rows[i].Code) != i + 1 || rows[i].Run == nullptr) return false;
+    if (static_cast<size_t>(rows[i].Code) != i + 1) return false;
   }
   return true;
 }

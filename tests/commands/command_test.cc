@@ -83,6 +83,7 @@ TEST_F(CommandTest, IdentifyIsExactAndTakesTheFirstEntry) {
 TEST_F(CommandTest, CommandRowsAgreeWithTheNameTable) {
   size_t entry = 0;
   for (const Command::Command_Row& row : Command::Command_Rows) {
+    EXPECT_NE(row.Run, nullptr) << row.Names[0];
     for (std::string_view name : row.Names) {
       if (name.empty()) continue;
       ASSERT_LT(entry, Constants::Command_Table.size()) << name;
