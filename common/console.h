@@ -17,4 +17,13 @@ size_t Get_Line(char* buffer, size_t capacity);
 // Writes what the console holds (before a read, and on the way out).
 void Flush();
 
+// From here on the console writes to standard error: standard output carries
+// the formatted document and nothing else.
+void Use_Error_Stream();
+// Standard input is a source of the document: from here on Get_Line reads
+// nothing and gives an empty line, so that no document byte is taken for an
+// answer.
+void Leave_Input_To_Sources();
+bool Input_Is_Source();
+
 }  // namespace Console

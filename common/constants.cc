@@ -18,6 +18,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Message::Count)> Mess
     "4.1.I. Invalid option (not -db or -po#) in command line",
     "4.1.J. No arguments given to .lex command",
     "4.1.K Error in macro definition",  // no period after the K
+    "4.1.K. Output file is also an input or work file",
     "4.1.L. Isolated macro end (.en) encountered",
     "4.1.M. Unknown command/macro in macro definition",
     "4.1.N. Left starting column greater than right",

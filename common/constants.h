@@ -22,6 +22,7 @@ enum class Message : uint8_t {
   M_4_1_I,
   M_4_1_J,
   M_4_1_K,
+  M_4_1_K_Output_Is_Run_File,  // a second 4.1.K, with its period
   M_4_1_L,
   M_4_1_M,
   M_4_1_N,

@@ -15,7 +15,6 @@ namespace Contents {
 
 namespace {
 
-constexpr int Table_Count = 6;
 constexpr int Max_Level = 32767;
 // Contents lines are built in a buffer of this size, so neither the line
 // width nor the end of the text may lie beyond it. Table file lines are read
@@ -135,6 +134,12 @@ void Select_Table(int table) {
 }
 
 int Current_Table() { return current_table; }
+
+std::string Table_File_Name(int table) {
+  std::string name(table_file_name, 8);
+  name[3] = static_cast<char>('0' + table);
+  return name;
+}
 
 void Add_Line(int level, std::string_view text, std::string_view page_text) {
   try {

@@ -2,11 +2,16 @@
 // document is formatted, printed with dot leaders on request.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/fof.h"
 
 namespace Contents {
+
+constexpr int Table_Count = 6;
+// The file of a table 0..5: "cnt0.cnt" .. "cnt5.cnt".
+std::string Table_File_Name(int table);
 
 // Table 0 current, no files (start-up, and tests).
 void Initialize();

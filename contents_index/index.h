@@ -9,6 +9,8 @@
 
 namespace Index {
 
+constexpr std::string_view File_Name = "qlm.idx";
+
 struct create_error : std::exception {
   const char* what() const noexcept override { return "create_error"; }
 };

@@ -1,5 +1,8 @@
 #include "formatter/driver.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,7 @@ constexpr std::string_view Help_Text[] = {
     "  db      Disable boldface feature",
     "  du      Disable underline feature",
     "  el      Log errors to qlm.err",
+    "  ow      Overwrite an existing output file without asking",
     "  poN     Offset pages by N columns",
     "  h or H  This message",
 };
@@ -45,6 +49,7 @@ enum class Option_Code {
   All_Option,
   Help_Option,
   Log_Option,
+  Overwrite_Option,
   Offset_Option,
   Invalid_Option
 };
@@ -61,6 +66,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'d', 'a'}, Option_Code::All_Option},       {{'D', 'A'}, Option_Code::All_Option},
     {{'h', ' '}, Option_Code::Help_Option},      {{'H', ' '}, Option_Code::Help_Option},
     {{'e', 'l'}, Option_Code::Log_Option},       {{'E', 'L'}, Option_Code::Log_Option},
+    {{'o', 'w'}, Option_Code::Overwrite_Option}, {{'O', 'W'}, Option_Code::Overwrite_Option},
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
 };
 
@@ -69,7 +75,10 @@ struct Run_Settings {
   bool No_Bold = false;
   bool No_Underline = false;
   bool Log_Errors = false;
+  bool Overwrite = false;
   bool Proceed = true;
+  // The command line cannot be used (the run's exit status is then 2).
+  bool Unusable = false;
 };
 
 void Help() {
@@ -99,7 +108,9 @@ int Offset_Value(std::string_view text) {
   return value < 0 || value > 32767 ? -1 : static_cast<int>(value);
 }
 
-void Process_Option(std::string_view entry, Run_Settings& settings) {
+// The key is the second and third characters ("-h" gives "h ", "-" alone
+// two blanks); what follows it is ignored but for the offset's number.
+Option_Code Option_Of(std::string_view entry) {
   char key[2] = {' ', ' '};
   if (entry.size() >= 3) {
     key[0] = entry[1];
@@ -107,14 +118,14 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
   } else if (entry.size() == 2) {
     key[0] = entry[1];
   }
-  Option_Code code = Option_Code::Invalid_Option;
   for (const Option_Entry& option : Option_Table) {
-    if (option.key[0] == key[0] && option.key[1] == key[1]) {
-      code = option.code;
-      break;
-    }
+    if (option.key[0] == key[0] && option.key[1] == key[1]) return option.code;
   }
-  switch (code) {
+  return Option_Code::Invalid_Option;
+}
+
+void Process_Option(std::string_view entry, Run_Settings& settings) {
+  switch (Option_Of(entry)) {
     case Option_Code::Bold_Option:
       settings.No_Bold = true;
       break;
@@ -131,10 +142,14 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     case Option_Code::Log_Option:
       settings.Log_Errors = true;
       break;
+    case Option_Code::Overwrite_Option:
+      settings.Overwrite = true;
+      break;
     case Option_Code::Offset_Option: {
       int offset = entry.size() > 3 ? Offset_Value(entry.substr(3)) : -1;
       if (offset < 0) {
         settings.Proceed = false;
+        settings.Unusable = true;
         settings.Column_Offset = 0;
       } else {
         settings.Column_Offset = offset;
@@ -148,28 +163,129 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
   }
 }
 
-// An existing output file is replaced only when the user agrees.
-bool Prepare_Output_File(const Run_Settings& settings) {
-  std::string name = File_List::Output_Name();
-  bool failed = false;
-  if (Output_File::Exists(name)) {
+// A command line too short to name an input and an output is still a good
+// one when it asks for the help text.
+bool Help_Asked() {
+  for (int i = 1; i < Arguments::Count(); ++i) {
+    std::string argument = Arguments::Argument(i);
+    if (!Is_File_Name(argument) && Option_Of(argument) == Option_Code::Help_Option) return true;
+  }
+  return false;
+}
+
+bool Same_File(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the name leads to the file open on the descriptor.
+bool Names_Descriptor(const std::string& name, int descriptor) {
+  struct stat named {}, open {};
+  return !name.empty() && stat(name.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 &&
+         Same_File(named, open);
+}
+
+// True when two names lead to one file: the same file where both exist (other
+// names, hard links and symbolic links included), and where neither exists
+// yet, the same last component in the same folder.
+bool Same_Place(const std::string& a, const std::string& b) {
+  struct stat status_a {}, status_b {};
+  bool a_exists = stat(a.c_str(), &status_a) == 0;
+  bool b_exists = stat(b.c_str(), &status_b) == 0;
+  if (a_exists || b_exists) return a_exists && b_exists && Same_File(status_a, status_b);
+  std::filesystem::path path_a(a), path_b(b);
+  if (path_a.filename().empty() || path_a.filename() != path_b.filename()) return false;
+  std::filesystem::path folder_a = path_a.parent_path(), folder_b = path_b.parent_path();
+  return Same_Place(folder_a.empty() ? "." : folder_a.string(),
+                    folder_b.empty() ? "." : folder_b.string());
+}
+
+// The files the run itself writes besides the output document.
+std::vector<std::string> Work_File_Names(const Run_Settings& settings) {
+  std::vector<std::string> names{std::string(Index::File_Name)};
+  for (int table = 0; table < Contents::Table_Count; ++table) {
+    names.push_back(Contents::Table_File_Name(table));
+  }
+  if (settings.Log_Errors) names.emplace_back(Error_Log_Name);
+  return names;
+}
+
+bool Is_Character_Device(const std::string& name) {
+  struct stat status {};
+  return stat(name.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// Writing the output would destroy an input or be mixed with a work file. A
+// terminal or the null device may be both source and output.
+bool Output_Is_Run_File(const std::vector<std::string>& entries, const Run_Settings& settings) {
+  std::string output = File_List::Output_Name();
+  for (const std::string& name : Work_File_Names(settings)) {
+    if (Same_Place(output, name)) return true;
+  }
+  if (Is_Character_Device(output)) return false;
+  for (const std::string& entry : entries) {
+    if (Is_File_Name(entry) && Same_Place(output, entry)) return true;
+  }
+  return false;
+}
+
+bool Names_Standard_Input(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    if (Is_File_Name(entry) && Names_Descriptor(entry, 0)) return true;
+  }
+  return false;
+}
+
+enum class Output_Kind { File, In_Place, Refused };
+
+// A device, a FIFO or a socket is written as it stands, and so is the file
+// open as standard output: such an entry is never deleted. A block device is
+// no place for a document.
+Output_Kind Output_Kind_Of(const std::string& name) {
+  struct stat status {};
+  if (name.empty() || stat(name.c_str(), &status) != 0) return Output_Kind::File;
+  if (S_ISBLK(status.st_mode)) return Output_Kind::Refused;
+  if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ||
+      Names_Descriptor(name, 1)) {
+    return Output_Kind::In_Place;
+  }
+  return Output_Kind::File;
+}
+
+// The question is not asked while standard input is a source: the answer
+// would be taken from the document.
+bool User_Agrees() {
+  if (Console::Input_Is_Source()) return false;
+  Console::Put("  Erase it and proceed (Y/N)? ");
+  char answer[Answer_Length];
+  size_t length = Console::Get_Line(answer, sizeof answer);
+  return length > 0 && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+// An existing output file is replaced when the user agrees or -ow said so.
+bool Replace_Existing_Output(const std::string& name, const Run_Settings& settings) {
+  if (!settings.Overwrite) {
     Console::Put_Line("  Output File " + name + " Exists");
-    Console::Put("  Erase it and proceed (Y/N)? ");
-    char answer[Answer_Length];
-    size_t length = Console::Get_Line(answer, sizeof answer);
-    if (length > 0 && (answer[0] == 'y' || answer[0] == 'Y')) {
-      if (!Output_File::Delete(name)) {
-        Messages::Error(Message::M_4_1_B);
-        failed = true;
-      }
-    } else {
+    if (!User_Agrees()) {
       Messages::Error(Message::M_4_1_W);
-      failed = true;
+      return false;
     }
   }
-  if (failed) return false;
-  if (!Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
-                                        settings.No_Underline)) {
+  if (!Output_File::Delete(name)) {
+    Messages::Error(Message::M_4_1_B);
+    return false;
+  }
+  return true;
+}
+
+bool Prepare_Output_File(const Run_Settings& settings) {
+  std::string name = File_List::Output_Name();
+  Output_Kind kind = Output_Kind_Of(name);
+  bool failed = kind == Output_Kind::Refused;
+  if (kind == Output_Kind::File && Output_File::Exists(name)) {
+    if (!Replace_Existing_Output(name, settings)) return false;
+  }
+  if (failed || !Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
+                                                  settings.No_Underline)) {
     Messages::Error(Message::M_4_1_A);
     return false;
   }
@@ -181,29 +297,46 @@ void Process_Argument(std::string_view entry) {
   if (!Word_Processor::Process_File(entry)) Messages::Error(Message::M_4_1_R);
 }
 
-void Main_Run() {
-  Run_Settings settings;
+// The output is checked before the error log is opened: an output named
+// like the log must leave it uncreated, so that message goes to the console.
+void Run_Document(const std::vector<std::string>& entries, const Run_Settings& settings) {
+  if (Output_Is_Run_File(entries, settings)) {
+    Messages::Error(Message::M_4_1_K_Output_Is_Run_File);
+    return;
+  }
+  if (Names_Standard_Input(entries)) Console::Leave_Input_To_Sources();
+  if (settings.Log_Errors) Messages::Initialize(Error_Log_Name);
+  if (!Prepare_Output_File(settings)) return;
+  Console::Put_Line("  Output file: " + File_List::Output_Name());
+  for (const std::string& entry : entries) Process_Argument(entry);
+  Word_Processor::Close_Output_File();
+}
+
+// When the output document is standard output, the console moves to
+// standard error before the banner, so that the document stream holds the
+// document alone. The output name is the last argument.
+void Choose_Console() {
+  int last = Arguments::Count() - 1;
+  if (last >= 2 && Names_Descriptor(Arguments::Argument(last), 1)) Console::Use_Error_Stream();
+}
+
+void Main_Run(Run_Settings& settings) {
   Messages::Initialize("");
   Variable::Set_File_Name(Program_Name);
   Variable::Set_Line_Number(0);
+  Choose_Console();
   Console::Put_Line(Banner);
   File_List::Initialize(true, Program_Name);
   if (File_List::Count() < 2) {
     Help();
+    settings.Unusable = !Help_Asked();
   } else {
     std::vector<std::string> entries;
     while (!File_List::At_End()) entries.push_back(File_List::Next());
     for (const std::string& entry : entries) {
       if (!Is_File_Name(entry)) Process_Option(entry, settings);
     }
-    if (settings.Proceed) {
-      if (settings.Log_Errors) Messages::Initialize(Error_Log_Name);
-      if (Prepare_Output_File(settings)) {
-        Console::Put_Line("  Output file: " + File_List::Output_Name());
-        for (const std::string& entry : entries) Process_Argument(entry);
-        Word_Processor::Close_Output_File();
-      }
-    }
+    if (settings.Proceed) Run_Document(entries, settings);
   }
   Messages::Summary();
   Index::Close();
@@ -229,8 +362,9 @@ void Start_Up() {
 int Run(int argc, const char* const* argv) {
   Start_Up();
   Arguments::Set_Command_Line(argc, argv);
+  Run_Settings settings;
   try {
-    Main_Run();
+    Main_Run(settings);
   } catch (...) {
     try {
       Messages::Error(Message::M_4_1_D);
@@ -248,6 +382,7 @@ int Run(int argc, const char* const* argv) {
   }
   Output_File::Flush_All();
   Console::Flush();
+  if (settings.Unusable) return 2;
   return Messages::Error_Count() > 0 ? 1 : 0;
 }
 

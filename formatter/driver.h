@@ -8,8 +8,9 @@ namespace Driver {
 // programs that drive the packages themselves call it once.
 void Start_Up();
 
-// Runs the formatter on the command line; returns the exit status: 1 when
-// the run reported an error, otherwise 0.
+// Runs the formatter on the command line; returns the exit status: 2 when
+// the command line cannot be used (too few arguments without a help option,
+// an unusable offset), otherwise 1 when the run reported an error, else 0.
 int Run(int argc, const char* const* argv);
 
 }  // namespace Driver

@@ -25,8 +25,11 @@ for page in qlm.1 qlmidx.1; do
 done
 
 cd "$work"
-# qlm without arguments: banner, help text, summary; status 0.
-"$prefix/bin/qlm" </dev/null >qlm.out || fail "qlm without arguments exited with $?"
+# qlm without arguments: banner, help text, summary; status 2, since such a
+# command line cannot be used.
+status=0
+"$prefix/bin/qlm" </dev/null >qlm.out || status=$?
+[ "$status" = 2 ] || fail "qlm without arguments exited with $status, expected 2"
 [ "$(head -n 2 qlm.out)" = "QLM, Version 1.2
 Syntax: qlm [-option]* infile1 [infileN]* outfile" ] || { cat qlm.out >&2; fail "qlm banner and help"; }
 [ "$(tail -n 1 qlm.out)" = "  No Errors, No Warnings" ] || fail "qlm summary line"
