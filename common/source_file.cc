@@ -1,9 +1,12 @@
 #include "common/source_file.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
 #include "common/byte_scan.h"
+#include "common/console.h"
 #include "common/output_file.h"
 
 namespace Source_File {
@@ -16,6 +19,12 @@ bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
 
 bool Ends_Plain_Text(char c) {
   return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
+}
+
+bool Is_Standard_Input(std::FILE* file) {
+  struct stat opened {}, input {};
+  return fstat(fileno(file), &opened) == 0 && fstat(0, &input) == 0 &&
+         opened.st_dev == input.st_dev && opened.st_ino == input.st_ino;
 }
 }  // namespace
 
@@ -51,6 +60,9 @@ void Handle::Open(std::string_view name) {
     std::fclose(file);
     throw cannot_open_input_file();
   }
+  // Standard input read as a source (a pipe, a terminal) is read to its end
+  // like a file, and the console no longer reads it.
+  if (Is_Standard_Input(file)) Console::Leave_Input_To_Sources();
   if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack]();
   file_ = file;
   position_ = filled_ = 0;
