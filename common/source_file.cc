@@ -17,6 +17,10 @@ constexpr char End_Of_File_Character = 26;
 
 bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
 
+bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+bool Is_Line_End(char c) { return c == '\n' || c == Form_Feed; }
+
 bool Ends_Plain_Text(char c) {
   return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
 }
@@ -67,6 +71,7 @@ void Handle::Open(std::string_view name) {
   file_ = file;
   position_ = filled_ = 0;
   at_end_ = false;
+  carry_.clear();
   // A name that opens but cannot be read (a directory) is not a source file.
   try {
     Fill();
@@ -90,9 +95,10 @@ bool Handle::Refill() {
   return true;
 }
 
-size_t Handle::Get_Line(char* item, size_t capacity) {
+size_t Handle::Get_Line(char* item, size_t capacity, Line_Cut cut) {
   if (file_ == nullptr) throw read_error();
-  size_t last = 0;
+  size_t last = Take_Carry(item, capacity);
+  if (last == capacity) return capacity;
   while (Fill()) {
     const char* start = buffer_ + position_;
     size_t available = filled_ - position_;
@@ -102,10 +108,10 @@ size_t Handle::Get_Line(char* item, size_t capacity) {
     std::memcpy(item + last, start, run);
     last += run;
     position_ += run;
-    if (run == room) return capacity;  // Item is full: the rest waits for the next call
+    if (run == room) return Cut_Full_Line(item, capacity, cut);
     if (position_ == filled_) continue;
     char c = buffer_[position_++];
-    if (c == '\n' || c == Form_Feed) return last;
+    if (Is_Line_End(c)) return last;
     // CR or 26: dropped. The usual CR LF ends the line here at once.
     if (c == '\r' && position_ < filled_ && buffer_[position_] == '\n') {
       ++position_;
@@ -115,13 +121,55 @@ size_t Handle::Get_Line(char* item, size_t capacity) {
   return last;
 }
 
+size_t Handle::Take_Carry(char* item, size_t capacity) {
+  if (carry_.empty()) return 0;
+  size_t n = carry_.size() < capacity ? carry_.size() : capacity;
+  std::memcpy(item, carry_.data(), n);
+  carry_.erase(0, n);
+  return n;
+}
+
+// Item is full. Without a cut at a blank, or where the line ends right after
+// it, the rest of the line (or the empty line after one that exactly fills
+// Item) waits for the next call.
+size_t Handle::Cut_Full_Line(char* item, size_t capacity, Line_Cut cut) {
+  if (cut != Line_Cut::At_Blank || Line_Ends_Here()) return capacity;
+  size_t after_blanks = capacity;
+  while (after_blanks > 0 && !Is_Blank(item[after_blanks - 1])) --after_blanks;
+  if (after_blanks == 0) return capacity;
+  size_t piece = after_blanks - 1;
+  while (piece > 0 && Is_Blank(item[piece - 1])) --piece;
+  if (piece == 0) return capacity;
+  carry_.assign(item + after_blanks, capacity - after_blanks);
+  if (carry_.empty()) Skip_Blanks();
+  return piece;
+}
+
+bool Handle::Line_Ends_Here() {
+  while (Fill()) {
+    char c = buffer_[position_];
+    if (!Is_Dropped(c)) return Is_Line_End(c);
+    ++position_;
+  }
+  return true;
+}
+
+void Handle::Skip_Blanks() {
+  while (Fill()) {
+    char c = buffer_[position_];
+    if (Is_Line_End(c) || !Is_Blank(c)) return;
+    ++position_;
+  }
+}
+
 size_t Handle::Get_Bytes(char* item, size_t size) {
   if (file_ == nullptr) throw read_error();
+  size_t got = Take_Carry(item, size);
   size_t buffered = filled_ - position_;
-  if (buffered >= size) buffered = size;
-  std::memcpy(item, buffer_ + position_, buffered);
+  if (buffered >= size - got) buffered = size - got;
+  std::memcpy(item + got, buffer_ + position_, buffered);
   position_ += buffered;
-  size_t got = buffered;
+  got += buffered;
   // The rest straight from the file, past the buffer.
   while (got < size && !at_end_) {
     size_t n = std::fread(item + got, 1, size - got, file_);
@@ -136,6 +184,7 @@ size_t Handle::Get_Bytes(char* item, size_t size) {
 
 bool Handle::End_Of_File() {
   if (file_ == nullptr) throw read_error();
+  if (!carry_.empty()) return false;
   while (Fill()) {
     if (!Is_Dropped(buffer_[position_])) return false;
     ++position_;
@@ -148,6 +197,7 @@ void Handle::Close() {
   file_ = nullptr;
   position_ = filled_ = 0;
   at_end_ = false;
+  carry_.clear();
 }
 
 }  // namespace Source_File

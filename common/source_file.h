@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace Source_File {
@@ -22,6 +23,15 @@ struct read_error : std::exception {
 // up to fifteen bytes behind the range, which must be readable.
 size_t Plain_Length(const char* text, size_t size);
 
+// How a line longer than the buffer is cut into pieces. At_Blank cuts at the
+// last blank of the full buffer so that no word is split: the piece ends
+// before that run of blanks, the blanks are dropped, and the next piece
+// begins with the next character that is not a blank. Where the buffer holds
+// no such cut (no blank, or blanks only before it), it is cut where it is
+// full, as At_Capacity always does. A blank is any character of code 32 or
+// less.
+enum class Line_Cut { At_Capacity, At_Blank };
+
 class Handle {
  public:
   Handle() = default;
@@ -33,8 +43,8 @@ class Handle {
   void Open(std::string_view name);
   // Reads the next line into Item and returns the number of characters
   // stored. Reading stops at the line end (consumed) or when Item is full (the
-  // line end is then left for the next call): read_error.
-  size_t Get_Line(char* item, size_t capacity);
+  // line end is then left for the next call; see Line_Cut): read_error.
+  size_t Get_Line(char* item, size_t capacity, Line_Cut cut = Line_Cut::At_Capacity);
   // Reads the next Size bytes into Item as they stand in the file, line ends
   // and all, and returns how many were read: fewer only at the end of the
   // file. read_error.
@@ -52,12 +62,23 @@ class Handle {
   // Makes at least one byte available; false at the end of the file.
   bool Fill() { return position_ < filled_ || Refill(); }
   bool Refill();
+  // Moves the characters kept back by a cut into Item; returns how many.
+  size_t Take_Carry(char* item, size_t capacity);
+  // The rest of a full Item, where the line goes on past it.
+  size_t Cut_Full_Line(char* item, size_t capacity, Line_Cut cut);
+  // True when the line ends right here (dropped bytes are passed over).
+  bool Line_Ends_Here();
+  // Passes over the blanks that follow a cut, up to the line end.
+  void Skip_Blanks();
 
   std::FILE* file_ = nullptr;
   char* buffer_ = nullptr;
   size_t position_ = 0;
   size_t filled_ = 0;
   bool at_end_ = false;
+  // The characters after the blanks of the last cut: they begin the next
+  // piece of the line.
+  std::string carry_;
 };
 
 }  // namespace Source_File

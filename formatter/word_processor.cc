@@ -236,7 +236,7 @@ class Line_Source {
       if (source_.End_Of_File()) return false;
     }
     if (reading_source_) {
-      last = source_.Get_Line(line, Line_Length);
+      last = source_.Get_Line(line, Line_Length, Source_File::Line_Cut::At_Blank);
       Variable::Increment_Line_Number();
       macro_calls_in_a_row = 0;
     } else {
