@@ -12,7 +12,8 @@
 namespace {
 
 // The lines of a file as Get_Line delivers them into a buffer of Capacity.
-std::vector<std::string> Lines_Of(const std::string& bytes, size_t capacity) {
+std::vector<std::string> Lines_Of(const std::string& bytes, size_t capacity,
+                                  Source_File::Line_Cut cut = Source_File::Line_Cut::At_Capacity) {
   Temp_Dir dir;
   dir.Write("src", bytes);
   Source_File::Handle file;
@@ -20,7 +21,7 @@ std::vector<std::string> Lines_Of(const std::string& bytes, size_t capacity) {
   std::vector<std::string> lines;
   std::string buffer(capacity, '\0');
   while (!file.End_Of_File()) {
-    size_t last = file.Get_Line(buffer.data(), capacity);
+    size_t last = file.Get_Line(buffer.data(), capacity, cut);
     lines.push_back(buffer.substr(0, last));
   }
   return lines;
@@ -56,6 +57,27 @@ TEST(Source_File, LineRules) {
   };
   for (const Line_Case& c : cases) {
     EXPECT_EQ(Lines_Of(c.bytes, c.capacity), c.lines) << c.name;
+  }
+}
+
+// Cut at the last blank of a full buffer (ten characters here); the rules do
+// not depend on the size of the buffer.
+TEST(Source_File, CutAtBlank) {
+  const Line_Case cases[] = {
+      {"cut before the last word", "aaaa bbbbbb cc\n", 10, {"aaaa", "bbbbbb cc"}},
+      {"several cuts", "aaa bbb ccc ddd eee\n", 10, {"aaa bbb", "ccc ddd", "eee"}},
+      {"no blank: cut where full", "abcdefghijkl\n", 10, {"abcdefghij", "kl"}},
+      {"blanks only before the cut", "   abcdefghij\n", 10, {"   abcdefg", "hij"}},
+      {"blanks at the cut run on", "abcdefghi   jk\n", 10, {"abcdefghi", "jk"}},
+      {"blanks run to the line end", "abcdefghi    \nz", 10, {"abcdefghi", "", "z"}},
+      {"a tab is a blank", "ab\tcdefghijk\n", 10, {"ab", "cdefghijk"}},
+      {"line that fills the buffer", "abcd efghi\n", 10, {"abcd efghi", ""}},
+      {"fills the buffer, then CR LF", "abcd efghi\r\nz", 10, {"abcd efghi", "", "z"}},
+      {"fills the buffer at the end", "abcd efghi", 10, {"abcd efghi"}},
+      {"CR dropped before the cut", "ab\rcd efghij\n", 10, {"abcd", "efghij"}},
+  };
+  for (const Line_Case& c : cases) {
+    EXPECT_EQ(Lines_Of(c.bytes, c.capacity, Source_File::Line_Cut::At_Blank), c.lines) << c.name;
   }
 }
 
