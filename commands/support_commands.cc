@@ -178,10 +178,11 @@ void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view
 }
 
 // An argument that starts with a digit sets the level for this and the later
-// lines; the page text is taken after the break.
+// lines; the page text, taken after the break, is that of the page where
+// the text that follows will land.
 void Contents_Line(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   FOF::Break_Line(file);
-  FOF::Page_Text page = FOF::Page_Number_Image(file);
+  FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
   if (arguments.empty()) {
     Contents::Add_Line(0, "", page.View());
     return;
@@ -222,7 +223,7 @@ void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_vie
   }
   if (!State.Index_Created) return;
   try {
-    FOF::Page_Text page = FOF::Page_Number_Image(file);
+    FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
     Index::Add_Entry(arguments, page.View());
   } catch (...) {
     // An entry whose page text cannot be made is dropped.

@@ -139,6 +139,11 @@ void Set_Page_Number_Format(Formatted_File file, Number_Format format,
 // The current page number in its format, placed in the template (at most 80
 // characters; a longer one raises range_error to the caller).
 Page_Text Page_Number_Image(Formatted_File file);
+// The same for the page on which the next body line will land: while the
+// first page is pending, the number that page will carry; when the body has
+// no room for another line, the next page's number. Contents and index
+// entries take this one.
+Page_Text Next_Line_Page_Image(Formatted_File file);
 // The page number N in a format, with a leading blank.
 Pnum_Text Pnum_As_String(int number, Number_Format format);
 

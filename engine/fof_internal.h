@@ -32,6 +32,9 @@ inline int Body_End(const Engine& e) {
   return Value(e, Page_Length) - (Value(e, Bottom_Lines) + Value(e, Footer_Lines));
 }
 
+// True when the next body line starts a new page.
+inline bool Body_Full(const Engine& e) { return e.Line_Count > Body_End(e); }
+
 // True when the given number (0..200) of further lines fit in the body.
 bool Has_Room(const Engine& e, int lines);
 

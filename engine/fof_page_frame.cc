@@ -101,7 +101,7 @@ void Start_First_Page(Engine& e) {
 }
 
 void Check_Page_Full(Engine& e) {
-  if (e.Line_Count > Body_End(e)) New_Page(e);
+  if (Body_Full(e)) New_Page(e);
 }
 
 // Spacing lines that do not fit end the page and are not carried over.

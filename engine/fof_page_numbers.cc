@@ -70,20 +70,42 @@ Pnum_Text Pnum_As_String(int number, Number_Format format) {
   return text;
 }
 
-Page_Text Page_Number_Image(Formatted_File file) {
-  const Engine& e = Internal::Open_Engine(file);
+namespace {
+
+Page_Text Image_Of(const Engine& e, int number) {
   Page_Text image;
   for (char c : e.Page_Number_Template.View()) {
     if (c != '#') {
       image.Append(c);
       continue;
     }
-    Pnum_Text number = Pnum_As_String(e.Page_Number, e.Page_Number_Format);
-    std::string_view digits = number.View();
+    Pnum_Text text = Pnum_As_String(number, e.Page_Number_Format);
+    std::string_view digits = text.View();
     if (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     image.Append(digits);
   }
   return image;
+}
+
+// The numbers Start_First_Page and New_Page will give; without paging the
+// number does not move.
+int Next_Line_Page_Number(const Engine& e) {
+  const int number = e.Page_Number;
+  if (!e.Flags[Paging]) return number;
+  if (e.First_Page_Pending) return e.First_Page_Number_Given ? number : number + 1;
+  return Internal::Body_Full(e) ? number + 1 : number;
+}
+
+}  // namespace
+
+Page_Text Page_Number_Image(Formatted_File file) {
+  const Engine& e = Internal::Open_Engine(file);
+  return Image_Of(e, e.Page_Number);
+}
+
+Page_Text Next_Line_Page_Image(Formatted_File file) {
+  const Engine& e = Internal::Open_Engine(file);
+  return Image_Of(e, Next_Line_Page_Number(e));
 }
 
 }  // namespace FOF
