@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,53 +123,108 @@ bool Same(const std::string& what, const std::string& expected, const std::strin
 
 struct Run_Result {
   std::string output;
+  std::string errors;  // standard error, when it is collected
+  std::vector<std::string> fifo_bytes;  // what was read from each FIFO
   int status = 0;
   bool timed_out = false;
 };
 
-// Runs one program in the work directory; standard output is collected
-// through a pipe, so that a file-size limit of the program does not cut it.
-Run_Result Run_Program(const std::string& program, std::vector<std::string> arguments,
-                       const fs::path& work, const fs::path* input_path,
-                       const std::string* size_limit, int seconds) {
-  Run_Result result;
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) {
+// How one program is run. Standard input is the file at input_path (or the
+// null device), or a pipe that the runner fills with piped_input.
+struct Run_Options {
+  const fs::path* input_path = nullptr;
+  const std::string* piped_input = nullptr;
+  bool collect_errors = false;
+  std::vector<fs::path> fifos;  // read while the program runs
+  const std::string* size_limit = nullptr;
+  int seconds = 30;
+};
+
+void Make_Pipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) {
     std::perror("pipe");
     std::exit(2);
   }
+}
+
+[[noreturn]] void Start_Child(const std::string& program, std::vector<std::string>& arguments,
+                              const fs::path& work, const Run_Options& options, int in_pipe,
+                              int out_pipe, int err_pipe) {
+  if (chdir(work.c_str()) != 0) _exit(126);
+  int in = in_pipe;
+  if (in < 0) {
+    in = options.input_path != nullptr ? open(options.input_path->c_str(), O_RDONLY)
+                                       : open("/dev/null", O_RDONLY);
+  }
+  dup2(in, 0);
+  dup2(out_pipe, 1);
+  if (err_pipe >= 0) dup2(err_pipe, 2);
+  signal(SIGPIPE, SIG_DFL);
+  if (options.size_limit != nullptr) {
+    // Writes past the limit fail, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = std::strtoull(options.size_limit->c_str(), nullptr, 10);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::vector<char*> args;
+  args.push_back(const_cast<char*>(program.c_str()));
+  for (std::string& argument : arguments) args.push_back(argument.data());
+  args.push_back(nullptr);
+  execv(program.c_str(), args.data());
+  _exit(127);
+}
+
+void Read_Available(int fd, std::string& into) {
+  char chunk[65536];
+  ssize_t n;
+  while (fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0) into.append(chunk, n);
+}
+
+// Runs one program in the work directory; standard output (and standard
+// error when asked) is collected through a pipe, so that a file-size limit of
+// the program does not cut it. A FIFO is held open for reading before the
+// program starts, so that the program's open for writing does not wait.
+Run_Result Run_Program(const std::string& program, std::vector<std::string> arguments,
+                       const fs::path& work, const Run_Options& options) {
+  Run_Result result;
+  int out_pipe[2], err_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
+  Make_Pipe(out_pipe);
+  if (options.collect_errors) Make_Pipe(err_pipe);
+  if (options.piped_input != nullptr) Make_Pipe(in_pipe);
+  std::vector<int> fifo_fds;
+  for (const fs::path& fifo : options.fifos) {
+    fifo_fds.push_back(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  }
+  result.fifo_bytes.resize(fifo_fds.size());
   pid_t child = fork();
   if (child == 0) {
-    if (chdir(work.c_str()) != 0) _exit(126);
-    int in =
-        input_path != nullptr ? open(input_path->c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out_pipe[1], 1);
-    close(in);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    if (size_limit != nullptr) {
-      // Writes past the limit fail, as on a full disk.
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = std::strtoull(size_limit->c_str(), nullptr, 10);
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> args;
-    args.push_back(const_cast<char*>(program.c_str()));
-    for (std::string& argument : arguments) args.push_back(argument.data());
-    args.push_back(nullptr);
-    execv(program.c_str(), args.data());
-    _exit(127);
+    Start_Child(program, arguments, work, options, in_pipe[0], out_pipe[1], err_pipe[1]);
   }
-  close(out_pipe[1]);
-  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  char chunk[65536];
+  for (int fd : {out_pipe[1], err_pipe[1], in_pipe[0]}) {
+    if (fd >= 0) close(fd);
+  }
+  for (int fd : {out_pipe[0], err_pipe[0], in_pipe[1]}) {
+    if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+  size_t input_written = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
   bool exited = false;
   for (;;) {
-    ssize_t n;
-    while ((n = read(out_pipe[0], chunk, sizeof chunk)) > 0) result.output.append(chunk, n);
+    if (in_pipe[1] >= 0) {
+      const std::string& input = *options.piped_input;
+      ssize_t n = input_written < input.size() ? write(in_pipe[1], input.data() + input_written,
+                                                       input.size() - input_written)
+                                               : 0;
+      if (n > 0) input_written += static_cast<size_t>(n);
+      if (input_written == input.size() || (n < 0 && errno != EAGAIN)) {
+        close(in_pipe[1]);  // the end of the input
+        in_pipe[1] = -1;
+      }
+    }
+    Read_Available(out_pipe[0], result.output);
+    Read_Available(err_pipe[0], result.errors);
+    for (size_t i = 0; i < fifo_fds.size(); ++i) Read_Available(fifo_fds[i], result.fifo_bytes[i]);
     if (exited) break;  // drained once more after the end
     if (waitpid(child, &result.status, WNOHANG) == child) {
       exited = true;
@@ -180,8 +238,18 @@ Run_Result Run_Program(const std::string& program, std::vector<std::string> argu
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  close(out_pipe[0]);
+  for (int fd : {out_pipe[0], err_pipe[0], in_pipe[1]}) {
+    if (fd >= 0) close(fd);
+  }
+  for (int fd : fifo_fds) {
+    if (fd >= 0) close(fd);
+  }
   return result;
+}
+
+bool Is_Fifo(const fs::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 }  // namespace
@@ -220,8 +288,27 @@ int main(int argc, char** argv) {
 
   std::string input;
   bool has_input = Case_Bytes(case_dir, "stdin", input);
+  bool pipe_input = fs::exists(case_dir / "stdin_pipe");
   fs::path input_path = work.string() + ".stdin";
   Write_File(input_path, input);
+
+  // FIFOs made in the work directory; the runner reads what the program
+  // writes into them.
+  std::string fifo_list;
+  std::vector<std::string> fifo_names;
+  if (Case_Bytes(case_dir, "fifos", fifo_list)) {
+    for (const std::string& name : Lines(fifo_list)) {
+      if (name.empty()) continue;
+      if (mkfifo((work / name).c_str(), 0600) != 0) {
+        std::perror("mkfifo");
+        return 2;
+      }
+      fifo_names.push_back(name);
+    }
+  }
+  std::string expected_errors;
+  bool check_errors = Case_Bytes(case_dir, "stderr", expected_errors);
+  signal(SIGPIPE, SIG_IGN);  // a program that does not read its input pipe
 
   int seconds = 30;
   std::string limit;
@@ -233,15 +320,28 @@ int main(int argc, char** argv) {
   int want = std::atoi(expected_status.c_str());
 
   bool ok = true;
-  std::string output;
+  std::string output, errors;
+  std::vector<std::string> fifo_bytes(fifo_names.size());
   for (size_t i = 0; i < commands.size() && ok; ++i) {
     const auto& command = commands[i];
     const std::string& program = command[0] == "qlm" ? qlm : qlmidx;
     std::vector<std::string> arguments(command.begin() + 1, command.end());
-    Run_Result run =
-        Run_Program(program, arguments, work, has_input && i == 0 ? &input_path : nullptr,
-                    limit_size ? &size_limit : nullptr, seconds);
+    Run_Options options;
+    if (has_input && i == 0) {
+      if (pipe_input) {
+        options.piped_input = &input;
+      } else {
+        options.input_path = &input_path;
+      }
+    }
+    options.collect_errors = check_errors;
+    for (const std::string& name : fifo_names) options.fifos.push_back(work / name);
+    options.size_limit = limit_size ? &size_limit : nullptr;
+    options.seconds = seconds;
+    Run_Result run = Run_Program(program, arguments, work, options);
     output += run.output;
+    errors += run.errors;
+    for (size_t f = 0; f < fifo_names.size(); ++f) fifo_bytes[f] += run.fifo_bytes[f];
     if (run.timed_out) {
       std::cerr << "FAIL: the program ran longer than " << seconds << " seconds\n";
       ok = false;
@@ -260,6 +360,13 @@ int main(int argc, char** argv) {
     for (const auto& command : commands) expected += Clean_Run_Output(command);
   }
   ok = Same("standard output", expected, output) && ok;
+  if (check_errors) ok = Same("standard error", expected_errors, errors) && ok;
+  for (const std::string& name : fifo_names) {
+    if (!Is_Fifo(work / name)) {
+      std::cerr << "FAIL: the FIFO " << name << " is gone\n";
+      ok = false;
+    }
+  }
   if (fs::exists(case_dir / "expected")) {
     for (const auto& entry : fs::recursive_directory_iterator(case_dir / "expected")) {
       if (entry.is_directory()) continue;
@@ -268,6 +375,12 @@ int main(int argc, char** argv) {
       if (name.size() > 4 && name.substr(name.size() - 4) == ".esc") {
         name = name.substr(0, name.size() - 4);
         bytes = E2E::Decode_Escaped(bytes);
+      }
+      auto fifo = std::find(fifo_names.begin(), fifo_names.end(), name);
+      if (fifo != fifo_names.end()) {
+        ok = Same("FIFO " + name, bytes, fifo_bytes[static_cast<size_t>(fifo - fifo_names.begin())]) &&
+             ok;
+        continue;
       }
       if (!fs::exists(work / name)) {
         std::cerr << "FAIL: the file " << name << " was not written\n";
