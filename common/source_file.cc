@@ -26,7 +26,8 @@ bool Ends_Plain_Text(char c) {
 }
 
 bool Is_Standard_Input(std::FILE* file) {
-  struct stat opened {}, input {};
+  struct stat opened {};
+  struct stat input {};
   return fstat(fileno(file), &opened) == 0 && fstat(0, &input) == 0 &&
          opened.st_dev == input.st_dev && opened.st_ino == input.st_ino;
 }

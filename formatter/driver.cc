@@ -179,16 +179,18 @@ bool Same_File(const struct stat& a, const struct stat& b) {
 
 // True when the name leads to the file open on the descriptor.
 bool Names_Descriptor(const std::string& name, int descriptor) {
-  struct stat named {}, open {};
-  return !name.empty() && stat(name.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 &&
-         Same_File(named, open);
+  struct stat named {};
+  struct stat opened {};
+  return !name.empty() && stat(name.c_str(), &named) == 0 && fstat(descriptor, &opened) == 0 &&
+         Same_File(named, opened);
 }
 
 // True when two names lead to one file: the same file where both exist (other
 // names, hard links and symbolic links included), and where neither exists
 // yet, the same last component in the same folder.
 bool Same_Place(const std::string& a, const std::string& b) {
-  struct stat status_a {}, status_b {};
+  struct stat status_a {};
+  struct stat status_b {};
   bool a_exists = stat(a.c_str(), &status_a) == 0;
   bool b_exists = stat(b.c_str(), &status_b) == 0;
   if (a_exists || b_exists) return a_exists && b_exists && Same_File(status_a, status_b);

@@ -123,7 +123,7 @@ bool Same(const std::string& what, const std::string& expected, const std::strin
 
 struct Run_Result {
   std::string output;
-  std::string errors;  // standard error, when it is collected
+  std::string errors;                   // standard error, when it is collected
   std::vector<std::string> fifo_bytes;  // what was read from each FIFO
   int status = 0;
   bool timed_out = false;
@@ -378,7 +378,8 @@ int main(int argc, char** argv) {
       }
       auto fifo = std::find(fifo_names.begin(), fifo_names.end(), name);
       if (fifo != fifo_names.end()) {
-        ok = Same("FIFO " + name, bytes, fifo_bytes[static_cast<size_t>(fifo - fifo_names.begin())]) &&
+        ok = Same("FIFO " + name, bytes,
+                  fifo_bytes[static_cast<size_t>(fifo - fifo_names.begin())]) &&
              ok;
         continue;
       }
