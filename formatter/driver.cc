@@ -282,16 +282,15 @@ bool Replace_Existing_Output(const std::string& name, const Run_Settings& settin
 bool Prepare_Output_File(const Run_Settings& settings) {
   std::string name = File_List::Output_Name();
   Output_Kind kind = Output_Kind_Of(name);
-  bool failed = kind == Output_Kind::Refused;
-  if (kind == Output_Kind::File && Output_File::Exists(name)) {
-    if (!Replace_Existing_Output(name, settings)) return false;
-  }
-  if (failed || !Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
-                                                  settings.No_Underline)) {
-    Messages::Error(Message::M_4_1_A);
+  if (kind == Output_Kind::File && Output_File::Exists(name) &&
+      !Replace_Existing_Output(name, settings)) {
     return false;
   }
-  return true;
+  bool opened = kind != Output_Kind::Refused &&
+                Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
+                                                 settings.No_Underline);
+  if (!opened) Messages::Error(Message::M_4_1_A);
+  return opened;
 }
 
 void Process_Argument(std::string_view entry) {
