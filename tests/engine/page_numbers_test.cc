@@ -98,5 +98,35 @@ TEST_F(Page_Number_Image_Test, AnEmptyTemplateChangesOnlyTheFormat) {
   EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "[4]");
 }
 
+// The page on which the next body line lands (body lines 3 to 8 here, one
+// line for each text without fill).
+TEST_F(Page_Number_Image_Test, NextLinePageIsTheFirstPageOrTheNextWhenTheBodyIsFull) {
+  Open();
+  FOF::Set_Flag(file_, FOF::Fill, false);
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "1");
+  FOF::Break_Page(file_, 5);
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "5");
+  Lines({"a", "b", "c", "d", "e"});
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "5");
+  Lines({"f"});
+  EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "5");
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "6");
+  FOF::Set_Page_Number_Format(file_, Number_Format::Lower_Roman, "p#");
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "pvi");
+  Lines({"g"});
+  EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "pvi");
+}
+
+// Without paging the number never moves, so the next line's page is the
+// current one.
+TEST_F(Page_Number_Image_Test, NextLinePageWithoutPaging) {
+  Open();
+  FOF::Set_Flag(file_, FOF::Fill, false);
+  FOF::Set_Flag(file_, FOF::Paging, false);
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "0");
+  Lines({"a", "b", "c", "d", "e", "f"});
+  EXPECT_EQ(FOF::Next_Line_Page_Image(file_).View(), "0");
+}
+
 }  // namespace
 }  // namespace engine_test
