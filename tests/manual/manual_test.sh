@@ -153,4 +153,15 @@ check_index index-merged.entries
 count=$(wc -l <index.entries)
 merged=$(wc -l <index-merged.entries)
 
+# The pipeline forms give the same document: from standard input onto
+# standard output, through pipes and into a file, with the console text on
+# standard error.
+cat manual.qlm | "$qlm" /dev/stdin /dev/stdout 2>piped.log | cat >piped.txt ||
+  fail "the manual formatted in a pipeline exited with an error"
+cmp -s piped.txt manual.txt || fail "the manual formatted in a pipeline differs from manual.txt"
+[ "$(tail -n 1 piped.log)" = "  No Errors, No Warnings" ] || fail "no clean summary on standard error"
+"$qlm" /dev/stdin /dev/stdout <manual.qlm >redirected.txt 2>/dev/null ||
+  fail "the manual formatted onto redirected standard output exited with an error"
+cmp -s redirected.txt manual.txt || fail "the manual formatted onto a file as standard output differs"
+
 echo "manual: $entries contents lines, $count index entries and $merged merged ones checked"
