@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/escaped_bytes.h"
@@ -135,7 +136,8 @@ struct Run_Options {
   const fs::path* input_path = nullptr;
   const std::string* piped_input = nullptr;
   bool collect_errors = false;
-  std::vector<fs::path> fifos;  // read while the program runs
+  std::vector<fs::path> fifos;                                     // read while the program runs
+  std::vector<std::pair<fs::path, const std::string*>> fed_fifos;  // written as it reads
   const std::string* size_limit = nullptr;
   int seconds = 30;
 };
@@ -181,10 +183,65 @@ void Read_Available(int fd, std::string& into) {
   while (fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0) into.append(chunk, n);
 }
 
+// Bytes handed to the program through a pipe or a FIFO as it reads them;
+// after the last byte the writing end is closed, which the program reads as
+// the end of the file. A FIFO is opened once the program has opened it for
+// reading.
+struct Feeder {
+  int fd = -1;
+  fs::path fifo;
+  const std::string* bytes = nullptr;
+  size_t written = 0;
+
+  void Step() {
+    if (bytes == nullptr) return;
+    if (fd < 0 && !fifo.empty()) fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    ssize_t n = 0;
+    if (written < bytes->size()) n = write(fd, bytes->data() + written, bytes->size() - written);
+    if (n > 0) written += static_cast<size_t>(n);
+    if (written == bytes->size() || (n < 0 && errno != EAGAIN)) Close();
+  }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    bytes = nullptr;
+  }
+};
+
+// Collects what the program writes and feeds what it reads until it ends
+// (or its time is up).
+void Wait_For_Program(pid_t child, int seconds, int out_fd, int err_fd,
+                      std::vector<Feeder>& feeders, const std::vector<int>& fifo_fds,
+                      Run_Result& result) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool exited = false;
+  for (;;) {
+    for (Feeder& feeder : feeders) feeder.Step();
+    Read_Available(out_fd, result.output);
+    Read_Available(err_fd, result.errors);
+    for (size_t i = 0; i < fifo_fds.size(); ++i) Read_Available(fifo_fds[i], result.fifo_bytes[i]);
+    if (exited) break;  // drained once more after the end
+    if (waitpid(child, &result.status, WNOHANG) == child) {
+      exited = true;
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &result.status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (Feeder& feeder : feeders) feeder.Close();
+}
+
 // Runs one program in the work directory; standard output (and standard
 // error when asked) is collected through a pipe, so that a file-size limit of
-// the program does not cut it. A FIFO is held open for reading before the
-// program starts, so that the program's open for writing does not wait.
+// the program does not cut it. A FIFO the program writes is held open for
+// reading before the program starts, so that its open for writing does not
+// wait.
 Run_Result Run_Program(const std::string& program, std::vector<std::string> arguments,
                        const fs::path& work, const Run_Options& options) {
   Run_Result result;
@@ -207,38 +264,11 @@ Run_Result Run_Program(const std::string& program, std::vector<std::string> argu
   for (int fd : {out_pipe[0], err_pipe[0], in_pipe[1]}) {
     if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
   }
-  size_t input_written = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
-  bool exited = false;
-  for (;;) {
-    if (in_pipe[1] >= 0) {
-      const std::string& input = *options.piped_input;
-      ssize_t n = input_written < input.size() ? write(in_pipe[1], input.data() + input_written,
-                                                       input.size() - input_written)
-                                               : 0;
-      if (n > 0) input_written += static_cast<size_t>(n);
-      if (input_written == input.size() || (n < 0 && errno != EAGAIN)) {
-        close(in_pipe[1]);  // the end of the input
-        in_pipe[1] = -1;
-      }
-    }
-    Read_Available(out_pipe[0], result.output);
-    Read_Available(err_pipe[0], result.errors);
-    for (size_t i = 0; i < fifo_fds.size(); ++i) Read_Available(fifo_fds[i], result.fifo_bytes[i]);
-    if (exited) break;  // drained once more after the end
-    if (waitpid(child, &result.status, WNOHANG) == child) {
-      exited = true;
-      continue;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &result.status, 0);
-      result.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  for (int fd : {out_pipe[0], err_pipe[0], in_pipe[1]}) {
+  std::vector<Feeder> feeders;
+  if (in_pipe[1] >= 0) feeders.push_back(Feeder{in_pipe[1], {}, options.piped_input, 0});
+  for (const auto& [fifo, bytes] : options.fed_fifos) feeders.push_back(Feeder{-1, fifo, bytes, 0});
+  Wait_For_Program(child, options.seconds, out_pipe[0], err_pipe[0], feeders, fifo_fds, result);
+  for (int fd : {out_pipe[0], err_pipe[0]}) {
     if (fd >= 0) close(fd);
   }
   for (int fd : fifo_fds) {
@@ -306,6 +336,24 @@ int main(int argc, char** argv) {
       fifo_names.push_back(name);
     }
   }
+  // FIFOs made in the work directory that the runner fills as the program
+  // reads them: fifo_in/NAME (or NAME.esc) holds the bytes.
+  std::vector<std::pair<std::string, std::string>> fed_fifos;
+  if (fs::exists(case_dir / "fifo_in")) {
+    for (const auto& entry : fs::directory_iterator(case_dir / "fifo_in")) {
+      std::string name = entry.path().filename().string();
+      std::string bytes = Read_File(entry.path());
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".esc") {
+        name = name.substr(0, name.size() - 4);
+        bytes = E2E::Decode_Escaped(bytes);
+      }
+      if (mkfifo((work / name).c_str(), 0600) != 0) {
+        std::perror("mkfifo");
+        return 2;
+      }
+      fed_fifos.emplace_back(name, bytes);
+    }
+  }
   std::string expected_errors;
   bool check_errors = Case_Bytes(case_dir, "stderr", expected_errors);
   signal(SIGPIPE, SIG_IGN);  // a program that does not read its input pipe
@@ -336,6 +384,7 @@ int main(int argc, char** argv) {
     }
     options.collect_errors = check_errors;
     for (const std::string& name : fifo_names) options.fifos.push_back(work / name);
+    for (const auto& [name, bytes] : fed_fifos) options.fed_fifos.emplace_back(work / name, &bytes);
     options.size_limit = limit_size ? &size_limit : nullptr;
     options.seconds = seconds;
     Run_Result run = Run_Program(program, arguments, work, options);
