@@ -51,6 +51,7 @@ std::vector<std::string> names;  // in insertion order
 size_t current = 0;
 
 void Add_Name(std::string_view text) {
+  if (names.size() >= Max_Names) throw allocation_problem();
   try {
     names.emplace_back(text);
   } catch (const std::bad_alloc&) {
@@ -70,6 +71,8 @@ void Add_Argument(std::string_view text, int depth) {
   } catch (const Source_File::cannot_open_input_file&) {
     throw include_file_not_found();
   }
+  // A FIFO or a device could feed names without end.
+  if (!file.Is_Regular()) throw include_file_not_found();
   char line[Response_Line_Length];
   try {
     while (!file.End_Of_File()) {

@@ -3,6 +3,7 @@
 // with response files ("@name") expanded in place.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ struct unexpected_error : std::exception {
 // Response files nest at most this deep; a deeper one (a circle of response
 // files) fails like an unreadable one.
 constexpr int Max_Response_Depth = 100;
+// The list holds at most this many names (response files that name each
+// other many times over); one more fails like memory running out.
+constexpr size_t Max_Names = 1000000;
 
 // With_Output: the last argument is the output name and is not expanded.
 void Initialize(bool with_output, std::string_view program_name);

@@ -16,6 +16,8 @@ void New_Line();
 size_t Get_Line(char* buffer, size_t capacity);
 // Writes what the console holds (before a read, and on the way out).
 void Flush();
+// The descriptor the console writes to, for a last word from a signal handler.
+int Descriptor();
 
 // From here on the console writes to standard error: standard output carries
 // the formatted document and nothing else.

@@ -65,6 +65,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Message::Count)> Mess
     "4.3.B. Invalid contents number - table 0 selected",
     "4.3.C. Index line too long - truncated",
     "4.3.E. Current contents table is empty",
+    "4.4.A. Cannot write file: ",
 };
 
 struct Built_In_Name {

@@ -9,7 +9,8 @@
 namespace Constants {
 
 // Every message text begins with its number: 4.1 errors in the input or the
-// command line, 4.2 internal errors, 4.3 warnings.
+// command line, 4.2 internal errors, 4.3 warnings, 4.4 failures of the files
+// a run writes.
 enum class Message : uint8_t {
   M_4_1_A,
   M_4_1_B,
@@ -68,6 +69,7 @@ enum class Message : uint8_t {
   M_4_3_B,
   M_4_3_C,
   M_4_3_E,
+  M_4_4_A,
   Count
 };
 

@@ -1,5 +1,7 @@
 #include "common/messages.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "common/console.h"
@@ -32,16 +34,28 @@ void Report(std::string_view prefix, std::string_view text, std::string_view det
   line.append(prefix).append(text).append(detail);
   line.append("(").append(Variable::File_Name()).append(":");
   line.append(Image(Variable::Line_Number())).append(")");
-  if (to_console) {
+  if (to_console || !log.Is_Open()) {
     Console::Put_Line(line);
   } else {
     log.Put_Line(line);
   }
 }
 
+// A file that cannot be written is named once, with the platform's reason.
+// A failing log gives way to the console first, which then carries the
+// report. A broken pipe is no news to the reader who closed it.
+void Report_File_Failure(const Output_File::Handle& file, int error) {
+  if (&file == &log) to_console = true;
+  if (error == EPIPE) return;
+  std::string detail = file.Name();
+  detail.append(" (").append(std::strerror(error)).append(")");
+  Error(Constants::Message::M_4_4_A, detail);
+}
+
 }  // namespace
 
 void Initialize(std::string_view log_name) {
+  Output_File::Set_Failure_Report(&Report_File_Failure);
   initialized = true;
   to_console = true;
   if (log_name.empty()) return;

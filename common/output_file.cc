@@ -1,54 +1,169 @@
 #include "common/output_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace Output_File {
 
 namespace {
 
-Handle* open_files = nullptr;  // every handle with an open file, for Flush_All
+Handle* open_files = nullptr;  // every handle with an open file, for Close_All
 long long bytes_until_fault = -1;
+Failure_Report failure_report = nullptr;
+bool any_failure = false;
 
-// Writes a block; false when the platform (or the test seam) refuses it.
-bool Write_Block(std::FILE* file, const char* data, size_t size) {
-  if (bytes_until_fault >= 0) {
-    size_t allowed = static_cast<size_t>(bytes_until_fault) < size
-                         ? static_cast<size_t>(bytes_until_fault)
-                         : size;
-    bool ok = std::fwrite(data, 1, allowed, file) == allowed && std::fflush(file) == 0;
-    bytes_until_fault -= static_cast<long long>(allowed);
-    return ok && allowed == size;
+// The private files not yet installed, for removal by a signal handler: it
+// reads only this array, which changes with the signals held back.
+constexpr int Max_Private_Files = 64;
+char* volatile private_files[Max_Private_Files] = {};
+
+// Holds back the signals that end a run while the list of private files
+// changes, so that the handler never sees it half changed.
+class Signals_Held {
+ public:
+  Signals_Held() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    sigprocmask(SIG_BLOCK, &held, &before_);
   }
-  return std::fwrite(data, 1, size, file) == size;
+  ~Signals_Held() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  Signals_Held(const Signals_Held&) = delete;
+  Signals_Held& operator=(const Signals_Held&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// A full list leaves the file unlisted: it is still written and installed,
+// only an interruption would leave it behind.
+int Remember_Private_Name(const std::string& name) {
+  for (int slot = 0; slot < Max_Private_Files; ++slot) {
+    if (private_files[slot] != nullptr) continue;
+    char* copy = new char[name.size() + 1];
+    std::memcpy(copy, name.c_str(), name.size() + 1);
+    private_files[slot] = copy;
+    return slot;
+  }
+  return -1;
+}
+
+// The mode a new file gets: what the user's file-creation mask leaves of 0666.
+mode_t New_File_Mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The private name pattern in the folder of the final name.
+std::string Private_Pattern(const std::string& name) {
+  size_t slash = name.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  return folder + ".qlm-XXXXXX";
+}
+
+// Writes a block; 0, or the error number when the platform (or the test
+// seam) refuses it.
+int Write_Block(int descriptor, const char* data, size_t size) {
+  size_t allowed = size;
+  if (bytes_until_fault >= 0 && static_cast<size_t>(bytes_until_fault) < size) {
+    allowed = static_cast<size_t>(bytes_until_fault);
+  }
+  size_t done = 0;
+  while (done < allowed) {
+    ssize_t n = ::write(descriptor, data + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (bytes_until_fault >= 0) bytes_until_fault -= static_cast<long long>(allowed);
+  return allowed == size ? 0 : ENOSPC;
+}
+
+bool Same_File(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A document named by a device, a FIFO or a socket, or by the file open as
+// standard output (the output of "qlm doc /dev/stdout >doc.txt"), is
+// written as it stands: such an entry is never replaced.
+bool Is_Written_In_Place(const std::string& name) {
+  struct stat target {};
+  if (stat(name.c_str(), &target) != 0 || S_ISDIR(target.st_mode)) return false;
+  if (!S_ISREG(target.st_mode)) return true;
+  struct stat standard_output {};
+  return fstat(STDOUT_FILENO, &standard_output) == 0 && Same_File(target, standard_output);
 }
 
 }  // namespace
 
 Handle::~Handle() {
-  if (file_ != nullptr) {
-    try {
-      Close();
-    } catch (const write_error&) {
-      // Nothing more can be done for the file here.
-    }
-  }
+  Release();
   delete[] buffer_;
 }
 
-void Handle::Create(std::string_view name) {
-  if (file_ != nullptr) Close();
+void Handle::Release() {
+  if (kind_ == Kind::Work) {
+    Discard();
+  } else {
+    Close();
+  }
+}
+
+void Handle::Create(std::string_view name, Kind kind) {
+  Release();
   std::string path(name);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw cannot_create_output_file();
-  // The handle buffers on its own; the stream writes each block straight out.
-  std::setvbuf(file, nullptr, _IONBF, 0);
+  struct stat entry {};
+  if (path.empty() || (lstat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))) {
+    throw cannot_create_output_file();
+  }
+  // Standard output, a FIFO or a terminal named as the document is written
+  // as it is; the name of any other file is only ever replaced.
+  bool in_place = kind == Kind::Document && Is_Written_In_Place(path);
+  int descriptor = -1;
+  int slot = -1;
+  std::string private_name;
+  if (in_place) {
+    descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  } else {
+    private_name = Private_Pattern(path);
+    Signals_Held held;
+    descriptor = mkostemp(private_name.data(), O_CLOEXEC);
+    if (descriptor >= 0) {
+      slot = Remember_Private_Name(private_name);
+      if (fchmod(descriptor, New_File_Mode()) != 0) {
+        ::close(descriptor);
+        ::unlink(private_name.c_str());
+        descriptor = -1;
+      }
+    }
+    if (descriptor < 0 && slot >= 0) {
+      delete[] private_files[slot];
+      private_files[slot] = nullptr;
+      slot = -1;
+    }
+  }
+  if (descriptor < 0) throw cannot_create_output_file();
   if (buffer_ == nullptr) buffer_ = new char[Buffer_Size];
-  file_ = file;
+  descriptor_ = descriptor;
+  kind_ = kind;
+  in_place_ = in_place;
+  private_slot_ = slot;
+  name_ = std::move(path);
+  private_name_ = std::move(private_name);
   failed_ = false;
   used_ = 0;
   line_holds_chars_ = false;
@@ -59,19 +174,25 @@ void Handle::Create(std::string_view name) {
   open_files = this;
 }
 
+void Handle::Fail(int error) {
+  if (failed_) return;
+  failed_ = true;
+  any_failure = true;
+  if (failure_report != nullptr) failure_report(*this, error);
+}
+
 void Handle::Flush_Buffer() {
-  if (file_ == nullptr) throw write_error();
+  if (descriptor_ < 0) throw write_error();
   if (used_ == 0) return;
   size_t size = used_;
   used_ = 0;
-  if (failed_ || !Write_Block(file_, buffer_, size)) {
-    failed_ = true;
-    throw write_error();
-  }
+  if (failed_) return;
+  int error = Write_Block(descriptor_, buffer_, size);
+  if (error != 0) Fail(error);
 }
 
 void Handle::Put_Spanning(std::string_view text) {
-  if (file_ == nullptr) throw write_error();
+  if (descriptor_ < 0) throw write_error();
   if (text.empty()) return;
   line_holds_chars_ = true;
   page_written_ = true;
@@ -103,30 +224,85 @@ void Handle::New_Page() {
   page_written_ = false;
 }
 
-void Handle::Close() {
-  if (file_ == nullptr) return;
-  bool ok = true;
-  try {
-    Flush_Buffer();
-  } catch (const write_error&) {
-    ok = false;
-  }
-  if (std::fclose(file_) != 0) ok = false;
-  file_ = nullptr;
+void Handle::Finish() {
+  if (descriptor_ < 0) return;
+  Flush_Buffer();
+  if (::close(descriptor_) != 0 && errno != EINTR) Fail(errno);
+  descriptor_ = -1;
   if (previous_open_ != nullptr) previous_open_->next_open_ = next_open_;
   if (next_open_ != nullptr) next_open_->previous_open_ = previous_open_;
   if (open_files == this) open_files = next_open_;
   next_open_ = previous_open_ = nullptr;
-  if (!ok) throw write_error();
 }
+
+void Handle::Forget_Private_Name() {
+  if (private_slot_ < 0) return;
+  char* name = private_files[private_slot_];
+  private_files[private_slot_] = nullptr;
+  private_slot_ = -1;
+  delete[] name;
+}
+
+void Handle::Close() {
+  Finish();
+  if (kind_ != Kind::Work) Install();
+}
+
+void Handle::Install() {
+  Finish();
+  if (in_place_ || kind_ == Kind::Work || private_name_.empty()) return;
+  int error = 0;
+  {
+    Signals_Held held;
+    if (std::rename(private_name_.c_str(), name_.c_str()) != 0) {
+      error = errno;
+      ::unlink(private_name_.c_str());
+    }
+    Forget_Private_Name();
+  }
+  private_name_.clear();
+  if (error != 0) Fail(error);
+}
+
+void Handle::Install_And_Remove() {
+  Finish();
+  struct stat written {};
+  bool known = !in_place_ && lstat(private_name_.c_str(), &written) == 0;
+  Install();
+  // Another run may have installed its own table under the name meanwhile.
+  struct stat installed {};
+  if (known && lstat(name_.c_str(), &installed) == 0 && Same_File(written, installed)) {
+    ::unlink(name_.c_str());
+  }
+}
+
+void Handle::Discard() {
+  if (descriptor_ >= 0) {
+    used_ = 0;
+    Finish();
+  }
+  if (in_place_ || private_name_.empty()) return;
+  {
+    Signals_Held held;
+    ::unlink(private_name_.c_str());
+    Forget_Private_Name();
+  }
+  private_name_.clear();
+}
+
+void Set_Failure_Report(Failure_Report report) { failure_report = report; }
+
+bool Any_Failure() { return any_failure; }
 
 // A directory is never taken for a file: it is not "existing output" and is
 // never removed.
 bool Exists(std::string_view name) {
   std::string path(name);
   if (path.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) != 0) return false;
+  if (S_ISLNK(entry.st_mode)) return true;
+  if (S_ISDIR(entry.st_mode)) return false;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::fclose(file);
@@ -143,13 +319,11 @@ bool Delete(std::string_view name) {
   return std::remove(path.c_str()) == 0;
 }
 
-void Flush_All() {
-  for (Handle* h = open_files; h != nullptr; h = h->next_open_) {
-    try {
-      h->Flush_Buffer();
-    } catch (const write_error&) {
-      // The file keeps what reached it.
-    }
+void Close_All() {
+  for (Handle* h = open_files; h != nullptr;) {
+    Handle* next = h->next_open_;
+    h->Release();
+    h = next;
   }
 }
 
@@ -158,12 +332,22 @@ bool Is_Being_Written(std::FILE* file) {
   if (fstat(fileno(file), &read_status) != 0) return false;
   for (Handle* h = open_files; h != nullptr; h = h->next_open_) {
     struct stat write_status {};
-    if (fstat(fileno(h->file_), &write_status) == 0 && write_status.st_dev == read_status.st_dev &&
-        write_status.st_ino == read_status.st_ino) {
+    if (fstat(h->descriptor_, &write_status) == 0 && Same_File(write_status, read_status)) {
+      return true;
+    }
+    // The old file the run is replacing.
+    if (lstat(h->name_.c_str(), &write_status) == 0 && Same_File(write_status, read_status)) {
       return true;
     }
   }
   return false;
+}
+
+void Remove_Private_Files() {
+  for (int slot = 0; slot < Max_Private_Files; ++slot) {
+    const char* name = private_files[slot];
+    if (name != nullptr) ::unlink(name);
+  }
 }
 
 void Fail_Writes_After(long long n) { bytes_until_fault = n; }

@@ -1,7 +1,17 @@
 // Text files written by both programs (the formatted document, the error log,
 // the contents tables, the index files): bytes go out unchanged, a line end is
 // CR LF and a page end a form feed. Writes are buffered and go to the file in
-// large blocks; every open file is flushed on every way out of the program.
+// large blocks.
+//
+// A file is written under a private name in the folder of its final name
+// (created exclusively, so no link planted there is followed) and renamed over
+// the final name once complete: an old file stays whole until the new one
+// exists, and an interrupted run leaves no cut file behind. The private files
+// are removed when the run is interrupted.
+//
+// A write or close that the platform refuses is told once per file to the
+// failure report (see Set_Failure_Report); the handle then drops every
+// further byte, and the bytes written before the fault stay in the file.
 #pragma once
 
 #include <cstddef>
@@ -20,26 +30,40 @@ struct write_error : std::exception {
   const char* what() const noexcept override { return "write_error"; }
 };
 
+enum class Kind {
+  // Written privately and renamed over the final name at Close.
+  Replaced,
+  // The output document: as Replaced, but an existing final name that is not
+  // a regular file (a FIFO, a terminal, standard output) is written in place.
+  Document,
+  // A work file: written privately, read back by its private name, never
+  // installed; removed by Discard (or when the handle goes).
+  Work,
+};
+
 class Handle {
  public:
   Handle() = default;
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  // An open file is closed (and installed, unless it is a work file).
   ~Handle();
 
-  // Creates the file, replacing an existing one: cannot_create_output_file.
-  void Create(std::string_view name);
-  // The writes raise write_error, also on a handle that is not open.
+  // Creates the private file for the final name: cannot_create_output_file
+  // (also when the final name is a directory).
+  void Create(std::string_view name, Kind kind = Kind::Replaced);
+  // The writes raise write_error on a handle that is not open; after a
+  // platform failure they drop their bytes.
   void Put(char c) {
     if (used_ == Buffer_Size) Flush_Buffer();
-    if (file_ == nullptr) throw write_error();
+    if (descriptor_ < 0) throw write_error();
     buffer_[used_++] = c;
     line_holds_chars_ = true;
     page_written_ = true;
   }
   void Put(std::string_view text) {
     // The usual case: the text fits in what is left of the buffer.
-    if (file_ != nullptr && !text.empty() && text.size() <= Buffer_Size - used_) {
+    if (descriptor_ >= 0 && !text.empty() && text.size() <= Buffer_Size - used_) {
       std::memcpy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
       line_holds_chars_ = true;
@@ -53,42 +77,79 @@ class Handle {
   // Ends the page with a form feed, preceded by a line end when the current
   // line holds characters or nothing was written since the last page end.
   void New_Page();
-  // Writes what is buffered and closes the file. A failure to write the rest
-  // raises write_error after the file is closed.
+  // Finish, then Install (a work file stays under its private name).
   void Close();
-  bool Is_Open() const { return file_ != nullptr; }
+  // Writes what is buffered and closes the descriptor; the file stays under
+  // its private name, to be read back, installed or discarded.
+  void Finish();
+  // Renames the private file over the final name (after Finish). The bytes
+  // written before a failure are installed too: nothing written is lost.
+  void Install();
+  // Installs the file and removes it again, with any older file of the final
+  // name: what a contents table leaves once it is printed.
+  void Install_And_Remove();
+  // Removes the private file, leaving the final name as it was.
+  void Discard();
+  bool Is_Open() const { return descriptor_ >= 0; }
+  // A write, close or rename failed.
+  bool Failed() const { return failed_; }
+  // The final name, by which failures are reported.
+  const std::string& Name() const { return name_; }
+  // The name the bytes are written under (the final name when in place).
+  const std::string& Written_Name() const { return in_place_ ? name_ : private_name_; }
 
-  // Writes the buffered bytes to the file (used on the way out of the program).
+  // Writes the buffered bytes to the file.
   void Flush_Buffer();
 
  private:
-  friend void Flush_All();
-  void Put_Spanning(std::string_view text);
+  friend void Close_All();
   friend bool Is_Being_Written(std::FILE* file);
+  void Put_Spanning(std::string_view text);
+  void Fail(int error);
+  // Close, or Discard for a work file.
+  void Release();
+  void Forget_Private_Name();
 
   static constexpr size_t Buffer_Size = 1 << 16;
 
-  std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
+  Kind kind_ = Kind::Replaced;
+  bool in_place_ = false;
   bool failed_ = false;
   bool line_holds_chars_ = false;
   bool page_written_ = false;
   size_t used_ = 0;
   char* buffer_ = nullptr;
+  int private_slot_ = -1;  // in the list of files to remove on an interruption
+  std::string name_;
+  std::string private_name_;
   Handle* next_open_ = nullptr;
   Handle* previous_open_ = nullptr;
 };
 
-// True when a file of that name can be opened for reading.
+// Told once per file of its first failure, with the platform's error number.
+using Failure_Report = void (*)(const Handle& file, int error);
+void Set_Failure_Report(Failure_Report report);
+// True once any file of the run failed.
+bool Any_Failure();
+
+// True when the name is an entry of the folder other than a directory that
+// can be opened for reading, or a symbolic link (dangling or not), which the
+// run would replace.
 bool Exists(std::string_view name);
-// Removes the file; True when it does not exist or was removed.
+// Removes the file (a link itself, never its target); True when it does not
+// exist or was removed.
 bool Delete(std::string_view name);
 
-// Flushes every open file (on the way out of the program, whatever the path).
-void Flush_All();
+// Closes every open file (on the way out of the program, whatever the path).
+void Close_All();
 
-// True when the stream, open for reading, is a file that one of the handles
-// is writing (by whatever name it was opened).
+// True when the stream, open for reading, is a file that one of the open
+// handles is writing, by its private name or its final one.
 bool Is_Being_Written(std::FILE* file);
+
+// Removes every private file not yet installed. Safe inside a signal handler.
+void Remove_Private_Files();
 
 // Test seam: after N more bytes have reached the disk, every write fails.
 // A negative N switches the fault off.

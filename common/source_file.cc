@@ -1,6 +1,7 @@
 #include "common/source_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -49,6 +50,10 @@ size_t Plain_Length(const char* begin, size_t size) {
   return size;
 }
 
+bool Is_Source_Kind(mode_t mode, bool terminal) {
+  return S_ISREG(mode) || S_ISFIFO(mode) || (S_ISCHR(mode) && terminal);
+}
+
 Handle::~Handle() {
   Close();
   delete[] buffer_;
@@ -59,6 +64,14 @@ void Handle::Open(std::string_view name) {
   std::string path(name);
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw cannot_open_input_file();
+  // A device other than a terminal (the random-number device) never ends.
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 ||
+      !Is_Source_Kind(status.st_mode, isatty(fileno(file)) == 1)) {
+    std::fclose(file);
+    throw cannot_open_input_file();
+  }
+  regular_ = S_ISREG(status.st_mode);
   // A file this run is writing (a document that includes its own output) is
   // no source: it would grow as fast as it is read and never end.
   if (Output_File::Is_Being_Written(file)) {

@@ -3,6 +3,8 @@
 // a line end just before the end of the file gives no further empty line.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -32,6 +34,10 @@ size_t Plain_Length(const char* text, size_t size);
 // less.
 enum class Line_Cut { At_Capacity, At_Blank };
 
+// The kinds of file a source may be: a regular file, a FIFO, or a terminal
+// (a character device for which the terminal test held).
+bool Is_Source_Kind(mode_t mode, bool terminal);
+
 class Handle {
  public:
   Handle() = default;
@@ -39,8 +45,11 @@ class Handle {
   Handle& operator=(const Handle&) = delete;
   ~Handle();
 
-  // Opens the file for reading: cannot_open_input_file.
+  // Opens the file for reading: cannot_open_input_file, also for a file of
+  // another kind than Is_Source_Kind allows.
   void Open(std::string_view name);
+  // The open file is a regular file (not a FIFO or a terminal).
+  bool Is_Regular() const { return regular_; }
   // Reads the next line into Item and returns the number of characters
   // stored. Reading stops at the line end (consumed) or when Item is full (the
   // line end is then left for the next call; see Line_Cut): read_error.
@@ -79,6 +88,7 @@ class Handle {
   // The characters after the blanks of the last cut: they begin the next
   // piece of the line.
   std::string carry_;
+  bool regular_ = false;
 };
 
 }  // namespace Source_File

@@ -111,17 +111,40 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
   FOF::Put_Line(file, std::string_view(line, static_cast<size_t>(width)));
 }
 
+// The table is read back from the file this run wrote, whatever another run
+// in the same folder did meanwhile, and leaves no file once printed. A table
+// whose file could not be written (already reported) is not printed: its
+// file is kept with what reached it.
+void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle& table_file) {
+  table_file.Finish();
+  if (table_file.Failed()) {
+    table_file.Install();
+    return;
+  }
+  try {
+    Source_File::Handle source;
+    source.Open(table_file.Written_Name());
+    char level_line[Max_Line + 1];
+    char text[Max_Line + 1];
+    char page_text[Max_Line + 1];
+    while (!source.End_Of_File()) {
+      int level = Level_Of(Read_Line(source, level_line));
+      std::string_view entry_text = Read_Line(source, text);
+      std::string_view entry_page = Read_Line(source, page_text);
+      Put_Entry(file, indent_step, level, entry_text, entry_page);
+    }
+  } catch (...) {
+    table_file.Install();
+    throw;
+  }
+  table_file.Install_And_Remove();
+}
+
 }  // namespace
 
 void Initialize() {
   for (Table& table : tables) {
-    if (table.File.Is_Open()) {
-      try {
-        table.File.Close();
-      } catch (const Output_File::write_error&) {
-        // Forgotten with the rest of the state.
-      }
-    }
+    table.File.Close();
     table.Is_Open = false;
   }
   Select_Table(0);
@@ -168,21 +191,8 @@ void Print(FOF::Formatted_File file, int indent_step) {
     if (!table.Is_Open) {
       Messages::Warning(Constants::Message::M_4_3_E);
     } else {
-      table.File.Close();
       table.Is_Open = false;
-      Source_File::Handle source;
-      source.Open(File_Name());
-      char level_line[Max_Line + 1];
-      char text[Max_Line + 1];
-      char page_text[Max_Line + 1];
-      while (!source.End_Of_File()) {
-        int level = Level_Of(Read_Line(source, level_line));
-        std::string_view entry_text = Read_Line(source, text);
-        std::string_view entry_page = Read_Line(source, page_text);
-        Put_Entry(file, indent_step, level, entry_text, entry_page);
-      }
-      source.Close();
-      Output_File::Delete(File_Name());
+      Print_Table(file, indent_step, table.File);
     }
     FOF::Set_Flag(file, FOF::Fill, fill);
   } catch (...) {
@@ -192,17 +202,16 @@ void Print(FOF::Formatted_File file, int indent_step) {
 }
 
 void Close_All() {
-  bool written = true;
   for (Table& table : tables) {
     if (!table.Is_Open) continue;
     table.Is_Open = false;
-    try {
-      table.File.Close();
-    } catch (const Output_File::write_error&) {
-      written = false;  // the file keeps what reached it
-    }
+    table.File.Close();
   }
-  if (!written) throw Output_File::write_error();
+}
+
+std::string_view Written_Name() {
+  const Table& table = tables[current_table];
+  return table.Is_Open ? std::string_view(table.File.Written_Name()) : std::string_view();
 }
 
 }  // namespace Contents

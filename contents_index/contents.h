@@ -22,11 +22,14 @@ int Current_Table();
 // creating its file first; failures are reported as "4.2.B".
 void Add_Line(int level, std::string_view text, std::string_view page_text);
 // Prints the current table through the engine with fill mode off, then
-// deletes its file; "4.3.E" for an empty table, "4.2.O" for failures.
+// deletes its file; "4.3.E" for an empty table, "4.2.O" for failures (the
+// file then stays).
 void Print(FOF::Formatted_File file, int indent_step);
-// Flushes and closes the files of tables never printed (end of the run).
-// When one of them cannot be written out completely, Output_File::write_error
-// is raised after every file is closed.
+// Closes and installs the files of tables never printed (end of the run); a
+// file that cannot be written out is reported by the output-file layer.
 void Close_All();
+// The name the current table's file is written under, and read back from
+// when printed (empty while it has none).
+std::string_view Written_Name();
 
 }  // namespace Contents

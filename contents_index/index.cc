@@ -29,13 +29,7 @@ void Put_Image(int16_t value) {
 }  // namespace
 
 void Initialize() {
-  if (index_file.Is_Open()) {
-    try {
-      index_file.Close();
-    } catch (const Output_File::write_error&) {
-      // Forgotten with the rest of the state.
-    }
-  }
+  index_file.Close();
   is_open = false;
   entry_width = 0;
   line.clear();

@@ -26,8 +26,8 @@ void Create(std::string_view file_name, int16_t entry_width, int16_t text_width,
             int16_t body_lines);
 // Writes one entry line; never raises ("4.3.C", "4.2.A" reported here).
 void Add_Entry(std::string_view text, std::string_view page_text);
-// Closes the file if it was created (Is_Open stays True). What cannot be
-// written out then raises Output_File::write_error.
+// Closes and installs the file if it was created (Is_Open stays True); a
+// file that cannot be written out is reported by the output-file layer.
 void Close();
 bool Is_Open();
 

@@ -111,8 +111,10 @@ using Formatted_File = Engine*;
 // be created (the engine then exists but is closed). Reports nothing.
 void Create(Formatted_File& file, std::string_view name, bool& failed);
 // Ends the line, finishes the page (with Paging) and closes the file:
-// file_not_open and write failures pass to the caller.
+// file_not_open passes to the caller.
 void Close(Formatted_File file);
+// True once the output document could not be written: the run ends there.
+bool Output_Failed(Formatted_File file);
 
 void Put_Line(Formatted_File file, std::string_view text);
 void Put_Invisible_Word(Formatted_File file, std::string_view text);

@@ -58,7 +58,7 @@ void Create(Formatted_File& file, std::string_view name, bool& failed) {
   file = new Engine;
   failed = true;
   try {
-    file->Output_Handle.Create(name);
+    file->Output_Handle.Create(name, Output_File::Kind::Document);
   } catch (...) {
     return;  // the caller reports that the output cannot be created
   }
@@ -95,6 +95,8 @@ void Close(Formatted_File file) {
   e.Is_Open = false;
   e.Output_Handle.Close();
 }
+
+bool Output_Failed(Formatted_File file) { return file != nullptr && file->Output_Handle.Failed(); }
 
 int16_t Get_Value(Formatted_File file, Value_Kind kind) {
   return Open_Engine(file).Values[Checked_Index(kind, Value_Kind_Count)];

@@ -264,6 +264,7 @@ bool User_Agrees() {
 }
 
 // An existing output file is replaced when the user agrees or -ow said so.
+// It stays whole until the new document is complete and takes its name.
 bool Replace_Existing_Output(const std::string& name, const Run_Settings& settings) {
   if (!settings.Overwrite) {
     Console::Put_Line("  Output File " + name + " Exists");
@@ -271,10 +272,6 @@ bool Replace_Existing_Output(const std::string& name, const Run_Settings& settin
       Messages::Error(Message::M_4_1_W);
       return false;
     }
-  }
-  if (!Output_File::Delete(name)) {
-    Messages::Error(Message::M_4_1_B);
-    return false;
   }
   return true;
 }
@@ -294,7 +291,8 @@ bool Prepare_Output_File(const Run_Settings& settings) {
 }
 
 void Process_Argument(std::string_view entry) {
-  if (!Is_File_Name(entry)) return;  // options were applied before the output step
+  if (!Is_File_Name(entry)) return;             // options were applied before the output step
+  if (Word_Processor::Output_Failed()) return;  // the run ends with the document
   if (!Word_Processor::Process_File(entry)) Messages::Error(Message::M_4_1_R);
 }
 
@@ -339,11 +337,15 @@ void Main_Run(Run_Settings& settings) {
     }
     if (settings.Proceed) Run_Document(entries, settings);
   }
-  Messages::Summary();
+}
+
+// Every file the run wrote is closed and installed before the summary, which
+// comes last and once; a file that cannot be written out is reported first.
+// After a fatal error the files keep what was written: nothing is lost.
+void Close_Files() {
   Index::Close();
-  // Tables never printed are closed like the index entry file, so that a
-  // failure to write them out is reported.
   Contents::Close_All();
+  Output_File::Close_All();
 }
 
 }  // namespace
@@ -369,22 +371,19 @@ int Run(int argc, const char* const* argv) {
   } catch (...) {
     try {
       Messages::Error(Message::M_4_1_D);
-      Messages::Summary();
     } catch (...) {
       // Nothing is left to report with.
     }
   }
-  // Nothing written is lost, whichever way the run ended. After a fatal
-  // error nothing more can be reported.
+  Close_Files();
   try {
-    Contents::Close_All();
-  } catch (const Output_File::write_error&) {
-    // The files keep what reached them.
+    Messages::Summary();
+  } catch (...) {
+    // Nothing is left to report with.
   }
-  Output_File::Flush_All();
   Console::Flush();
   if (settings.Unusable) return 2;
-  return Messages::Error_Count() > 0 ? 1 : 0;
+  return Messages::Error_Count() > 0 || Output_File::Any_Failure() ? 1 : 0;
 }
 
 }  // namespace Driver

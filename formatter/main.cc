@@ -1,3 +1,7 @@
+#include "common/interruption.h"
 #include "formatter/driver.h"
 
-int main(int argc, char** argv) { return Driver::Run(argc, argv); }
+int main(int argc, char** argv) {
+  Interruption::Guard();
+  return Driver::Run(argc, argv);
+}

@@ -21,6 +21,7 @@ FOF::Formatted_File output = nullptr;
 bool output_open = false;
 bool previous_line_blank = true;
 int active_files = 0;          // activations of Process_File now running
+long include_activations = 0;  // files the include command opened in this run
 int macro_calls_in_a_row = 0;  // since the last source line was read
 long long line_limit = -1;     // lines a run may read (test seam); negative: any
 long long lines_read = 0;      // source and macro lines read in this run
@@ -226,8 +227,10 @@ class Line_Source {
   explicit Line_Source(Source_File::Handle& source) : source_(source) {}
 
   // The next line into Line (a buffer of Line_Length characters); False at
-  // the end of the source file.
+  // the end of the source file, and once the output document could not be
+  // written (reported once; the run ends).
   bool Next(char* line, size_t& last) {
+    if (FOF::Output_Failed(output)) return false;
     if (reading_source_ && source_.End_Of_File()) return false;
     if (line_limit >= 0 && ++lines_read > line_limit) throw line_limit_reached();
     if (!reading_source_ && Macro::At_End(macro_)) {
@@ -351,7 +354,10 @@ bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bo
 
 bool Process_File(std::string_view name) {
   Source_File::Handle source;
-  bool ok = active_files <= Max_Include_Depth;  // a file that includes itself ends here
+  // A file that includes itself ends here: by the depth, or by the number of
+  // includes when it includes itself more than once.
+  bool ok = active_files <= Max_Include_Depth &&
+            (active_files == 0 || ++include_activations <= Max_Include_Activations);
   if (ok) {
     try {
       source.Open(name);
@@ -374,6 +380,8 @@ bool Process_File(std::string_view name) {
   return processed;
 }
 
+bool Output_Failed() { return FOF::Output_Failed(output); }
+
 void Close_Output_File() {
   output_open = false;
   FOF::Close(output);
@@ -385,6 +393,7 @@ void Reset() {
   output_open = false;
   previous_line_blank = true;
   active_files = 0;
+  include_activations = 0;
   macro_calls_in_a_row = 0;
   lines_read = 0;
 }

@@ -13,6 +13,12 @@ namespace Word_Processor {
 constexpr int Max_Macro_Calls_In_A_Row = 1000;
 // Includes nest at most this deep below the file named on the command line.
 constexpr int Max_Include_Depth = 100;
+// A run opens at most this many includes; every further include fails like
+// one nested too deep. No real document comes near it.
+constexpr long Max_Include_Activations = 100000;
+
+// True once the output document could not be written; the run then ends.
+bool Output_Failed();
 
 bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline);
 // Processes one source file to its end; False when it cannot be opened or

@@ -81,6 +81,9 @@ int Run() {
       Console::Put_Line(done);
     }
     Messages::Summary();
+  } catch (const file_not_written&) {
+    // Named where it failed; the old files stay as they were.
+    Messages::Summary();
   } catch (const cannot_open_input_file&) {
     std::string detail = " -- ";
     detail.append(Input_File_Name).append(" not found");
@@ -90,9 +93,9 @@ int Run() {
     Messages::Error(Constants::Message::M_4_2_Y);
     Messages::Summary();
   }
-  Output_File::Flush_All();
+  Output_File::Close_All();
   Console::Flush();
-  return Messages::Error_Count() > 0 ? 1 : 0;
+  return Messages::Error_Count() > 0 || Output_File::Any_Failure() ? 1 : 0;
 }
 
 }  // namespace Qlmidx

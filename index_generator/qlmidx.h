@@ -42,6 +42,10 @@ struct invalid_number : std::exception {
 struct entry_too_wide : std::exception {
   const char* what() const noexcept override { return "entry_too_wide"; }
 };
+// A file of the run could not be written; the output-file layer named it.
+struct file_not_written : std::exception {
+  const char* what() const noexcept override { return "file_not_written"; }
+};
 
 inline constexpr std::string_view Banner = "QLMIDX, Version 1.2";
 inline constexpr std::string_view Program_Name = "QLMIDX";
@@ -56,6 +60,10 @@ struct Run_State {
   int Body_Lines = 0;        // lines per column
   size_t Entry_Width = 0;
   size_t Entry_Count = 0;  // lines in the work file
+  // The work file the next step reads, and the one this run wrote last
+  // (under a private name, removed when the run ends).
+  std::string Work_File = std::string(Work_File_Name);
+  Output_File::Handle Work;
 };
 
 // The whole program: banner, options, the three steps, the summary. Answers
@@ -78,14 +86,19 @@ void Read_Index_File(Run_State& state);
 // group of entries that begin with the same upper-case character; with
 // Merge_Pages the records of one entry text become one merged entry.
 void Sort_Entries(Run_State& state);
-// Writes "qlmidx.qlm" from the work file, which it then deletes.
+// Removes the work file just read (a private one, or one a test made).
+void Drop_Work_File(Run_State& state);
+// Writes "qlmidx.qlm" from the work file, which it then deletes. An old
+// "qlmidx.qlm" is replaced only by a complete new one.
 void Write_Output(Run_State& state);
 
-// Reads lines whole, whatever their length, into storage that is kept from
-// line to line.
+// Reads lines whole into storage that is kept from line to line. No line
+// that the formatter writes is longer than Max_Line_Length.
 class Line_Reader {
  public:
-  // The next line of the file; valid until the next call.
+  static constexpr size_t Max_Line_Length = 32767;
+  // The next line of the file; valid until the next call. A longer line is
+  // input_file_format, once that much of it is read.
   std::string_view Get_Line(Source_File::Handle& file);
 
  private:
@@ -96,10 +109,10 @@ class Line_Reader {
 // bytes of its line end; positions count from 1.
 class Entry_Table {
  public:
-  // Reads Count lines of exactly Width characters from the work file and
-  // deletes it: cannot_open_temp_file, temp_file_error for a line of another
-  // length or a missing line.
-  void Load(size_t count, size_t width);
+  // Reads Count lines of exactly Width characters from the named work file:
+  // cannot_open_temp_file, temp_file_error for a line of another length or a
+  // missing line.
+  void Load(const std::string& work_file, size_t count, size_t width);
   std::string_view Record(size_t position) const {
     return {bytes_.get() + (position - 1) * Stride(), width_};
   }

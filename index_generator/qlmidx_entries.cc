@@ -62,7 +62,29 @@ struct Sort_Run {
   size_t Last;
 };
 
+void Begin_Work_File(Run_State& state) {
+  try {
+    state.Work.Create(Work_File_Name, Output_File::Kind::Work);
+  } catch (const Output_File::cannot_create_output_file&) {
+    throw cannot_create_temp_file();
+  }
+  state.Work_File = state.Work.Written_Name();
+}
+
+void End_Work_File(Run_State& state) {
+  state.Work.Finish();
+  if (state.Work.Failed()) throw file_not_written();
+}
+
 }  // namespace
+
+void Drop_Work_File(Run_State& state) {
+  if (state.Work.Written_Name() == state.Work_File) {
+    state.Work.Discard();
+  } else {
+    Output_File::Delete(state.Work_File);
+  }
+}
 
 int To_Number(std::string_view text) {
   size_t i = 0;
@@ -98,11 +120,12 @@ std::string_view Line_Reader::Get_Line(Source_File::Handle& file) {
     // A full buffer may hold only part of the line; the next call delivers
     // the rest, or nothing when the line ended exactly there.
     if (stored < room) return {buffer_.data(), length};
+    if (length > Max_Line_Length) throw input_file_format();
     buffer_.resize(buffer_.size() * 2);
   }
 }
 
-void Entry_Table::Load(size_t count, size_t width) {
+void Entry_Table::Load(const std::string& work_file, size_t count, size_t width) {
   const size_t stride = width + 2;
   if (count > (std::numeric_limits<size_t>::max() - Slack) / stride) throw std::bad_alloc();
   const size_t size = count * stride;
@@ -112,7 +135,7 @@ void Entry_Table::Load(size_t count, size_t width) {
   width_ = width;
   Source_File::Handle work;
   try {
-    work.Open(Work_File_Name);
+    work.Open(work_file);
   } catch (const Source_File::cannot_open_input_file&) {
     throw cannot_open_temp_file();
   }
@@ -126,11 +149,10 @@ void Entry_Table::Load(size_t count, size_t width) {
                  record[width + 1] == '\n';
   }
   if (!as_written) {
-    work.Open(Work_File_Name);
+    work.Open(work_file);
     Load_Lines(work);
   }
   work.Close();
-  Output_File::Delete(Work_File_Name);
 }
 
 void Entry_Table::Load_Lines(Source_File::Handle& work) {
@@ -224,12 +246,8 @@ void Read_Index_File(Run_State& state) {
   if (input.End_Of_File()) throw input_file_format();
   std::string_view line = reader.Get_Line(input);
   state.Entry_Width = line.size();
-  Output_File::Handle work;
-  try {
-    work.Create(Work_File_Name);
-  } catch (const Output_File::cannot_create_output_file&) {
-    throw cannot_create_temp_file();
-  }
+  Begin_Work_File(state);
+  Output_File::Handle& work = state.Work;
   std::string previous_line(line);
   work.Put_Line(previous_line);
   state.Entry_Count = 1;
@@ -243,22 +261,19 @@ void Read_Index_File(Run_State& state) {
     ++state.Entry_Count;
   }
   input.Close();
-  work.Close();
+  End_Work_File(state);
 }
 
 void Sort_Entries(Run_State& state) {
   const size_t width = state.Entry_Width;
   Entry_Table table;
   try {
-    table.Load(state.Entry_Count, width);
+    table.Load(state.Work_File, state.Entry_Count, width);
+    Drop_Work_File(state);
     const std::vector<const char*> order = table.Sorted_Records();
 
-    Output_File::Handle work;
-    try {
-      work.Create(Work_File_Name);
-    } catch (const Output_File::cannot_create_output_file&) {
-      throw cannot_create_temp_file();
-    }
+    Begin_Work_File(state);
+    Output_File::Handle& work = state.Work;
     // A heading needs a first character.
     if (width == 0) throw temp_file_error();
     if (state.Merge_Pages) {
@@ -285,8 +300,10 @@ void Sort_Entries(Run_State& state) {
       }
       work.Put_Line(std::string_view(order[i], width));
     }
-    work.Close();
+    End_Work_File(state);
     state.Entry_Count += added_lines;
+  } catch (const file_not_written&) {
+    throw;
   } catch (...) {
     throw temp_file_error();
   }

@@ -71,19 +71,11 @@ void Write_Page(Column_Plan& plan, const Entry_Table& table, size_t text_width,
   }
 }
 
-void Write_Output(Run_State& state) {
-  // Without room for a line no page would ever take one.
-  if (state.Body_Lines <= 0) throw input_file_format();
+namespace {
+
+void Write_Pages(const Run_State& state, const Entry_Table& table, Output_File::Handle& output) {
   Column_Plan plan;
   plan.Remaining = state.Entry_Count;
-  Entry_Table table;
-  table.Load(state.Entry_Count, state.Entry_Width);
-  Output_File::Handle output;
-  try {
-    output.Create(Output_File_Name);
-  } catch (const Output_File::cannot_create_output_file&) {
-    throw cannot_create_output_file();
-  }
   output.Put_Line(".nf");
   output.Put_Line(".nap");
   const size_t text_width = static_cast<size_t>(state.Text_Width);
@@ -94,7 +86,34 @@ void Write_Output(Run_State& state) {
   }
   output.Put_Line(".fi");
   output.Put_Line(".ap");
-  output.Close();
+}
+
+}  // namespace
+
+void Write_Output(Run_State& state) {
+  // Without room for a line no page would ever take one.
+  if (state.Body_Lines <= 0) throw input_file_format();
+  Entry_Table table;
+  table.Load(state.Work_File, state.Entry_Count, state.Entry_Width);
+  Drop_Work_File(state);
+  Output_File::Handle output;
+  try {
+    output.Create(Output_File_Name);
+  } catch (const Output_File::cannot_create_output_file&) {
+    throw cannot_create_output_file();
+  }
+  try {
+    Write_Pages(state, table, output);
+  } catch (...) {
+    output.Discard();
+    throw;
+  }
+  output.Finish();
+  if (output.Failed()) {
+    output.Discard();
+    throw file_not_written();
+  }
+  output.Install();
 }
 
 }  // namespace Qlmidx

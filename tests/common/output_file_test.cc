@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -53,17 +58,102 @@ TEST(Output_File, CreateFailure) {
   EXPECT_THROW(file.Put_Line("x"), Output_File::write_error);
 }
 
+std::vector<std::string> reported_failures;
+void Note_Failure(const Output_File::Handle& file, int error) {
+  reported_failures.push_back(file.Name() + " " + std::to_string(error));
+}
+
+// The failure is told once; the bytes before it are installed, later ones
+// dropped.
 TEST(Output_File, InjectedWriteFailureKeepsEarlierBytes) {
   Temp_Dir dir;
+  reported_failures.clear();
+  Output_File::Set_Failure_Report(&Note_Failure);
   Output_File::Handle file;
   file.Create(dir.Path("fault"));
   file.Put_Line("kept");
   file.Flush_Buffer();
   Output_File::Fail_Writes_After(3);
   file.Put("abcdef");
-  EXPECT_THROW(file.Close(), Output_File::write_error);
+  file.Flush_Buffer();
+  EXPECT_TRUE(file.Failed());
+  file.Put("more");
+  file.Close();
   Output_File::Fail_Writes_After(-1);
+  Output_File::Set_Failure_Report(nullptr);
   EXPECT_EQ(dir.Read("fault"), "kept\r\nabc");
+  EXPECT_EQ(reported_failures, std::vector<std::string>{dir.Path("fault") + " 28"});  // ENOSPC
+}
+
+// Nothing appears under the final name before Close, and an old file there
+// stays whole until then; Discard leaves it as it was.
+TEST(Output_File, ReplacedOnlyWhenComplete) {
+  Temp_Dir dir;
+  dir.Write("doc", "old");
+  Output_File::Handle file;
+  file.Create(dir.Path("doc"));
+  file.Put(std::string(100000, 'n'));
+  EXPECT_EQ(dir.Read("doc"), "old");
+  file.Discard();
+  EXPECT_EQ(dir.Read("doc"), "old");
+  file.Create(dir.Path("doc"));
+  file.Put("new");
+  file.Close();
+  EXPECT_EQ(dir.Read("doc"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// A planted link is replaced, never followed; its target stays as it was.
+// A dangling link counts as an existing file.
+TEST(Output_File, LinksAreReplacedNotFollowed) {
+  Temp_Dir dir;
+  dir.Write("target", "precious");
+  std::filesystem::create_symlink(dir.Path("target"), dir.Path("link"));
+  std::filesystem::create_symlink(dir.Path("nowhere"), dir.Path("dangling"));
+  EXPECT_TRUE(Output_File::Exists(dir.Path("dangling")));
+  for (const char* name : {"link", "dangling"}) {
+    Output_File::Handle file;
+    file.Create(dir.Path(name));
+    file.Put("mine");
+    file.Close();
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path(name)));
+    EXPECT_EQ(dir.Read(name), "mine");
+  }
+  EXPECT_EQ(dir.Read("target"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere")));
+}
+
+// A new file gets the mode the file-creation mask leaves, as with any tool.
+TEST(Output_File, ModeOfANewFile) {
+  Temp_Dir dir;
+  mode_t before = umask(027);
+  {
+    Output_File::Handle file;
+    file.Create(dir.Path("masked"));
+    file.Close();
+  }
+  umask(before);
+  struct stat status {};
+  ASSERT_EQ(stat(dir.Path("masked").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// A work file is read back by its private name and never installed.
+TEST(Output_File, WorkFileStaysPrivate) {
+  Temp_Dir dir;
+  std::string written;
+  {
+    Output_File::Handle work;
+    work.Create(dir.Path("work"), Output_File::Kind::Work);
+    work.Put_Line("w");
+    work.Finish();
+    written = work.Written_Name();
+    EXPECT_EQ(std::filesystem::file_size(written), 3u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(written));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("work")));
 }
 
 TEST(Output_File, ExistsAndDelete) {

@@ -1,6 +1,7 @@
 #include "common/source_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -111,13 +112,16 @@ TEST(Source_File, OpenFailures) {
 
 // A file the program is writing, under any of its names, is no source: it
 // would grow while it is read. Once closed it reads as usual.
+// Refused by the name it is written under (or another link to it) and by
+// its final name, which still holds the old file it replaces.
 TEST(Source_File, FileBeingWrittenIsNoSource) {
   Temp_Dir dir;
+  dir.Write("doc", "old\n");
   Output_File::Handle out;
   out.Create(dir.Path("doc"));
   out.Put_Line("text");
   out.Flush_Buffer();
-  std::filesystem::create_hard_link(dir.Path("doc"), dir.Path("other"));
+  std::filesystem::create_hard_link(out.Written_Name(), dir.Path("other"));
   Source_File::Handle file;
   EXPECT_THROW(file.Open(dir.Path("doc")), Source_File::cannot_open_input_file);
   EXPECT_THROW(file.Open(dir.Path("other")), Source_File::cannot_open_input_file);
@@ -125,6 +129,27 @@ TEST(Source_File, FileBeingWrittenIsNoSource) {
   file.Open(dir.Path("other"));
   char buffer[8];
   EXPECT_EQ(file.Get_Line(buffer, sizeof buffer), 4u);
+  file.Open(dir.Path("doc"));
+  EXPECT_EQ(file.Get_Line(buffer, sizeof buffer), 4u);
+}
+
+// Regular files, FIFOs and terminals are sources; a device that is not a
+// terminal never ends and is none, nor is a directory or a socket.
+TEST(Source_File, SourceKinds) {
+  struct Case {
+    mode_t mode;
+    bool terminal;
+    bool source;
+  };
+  const Case cases[] = {
+      {S_IFREG, false, true},   {S_IFIFO, false, true},  {S_IFCHR, true, true},
+      {S_IFCHR, false, false},  {S_IFBLK, false, false}, {S_IFDIR, false, false},
+      {S_IFSOCK, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(Source_File::Is_Source_Kind(c.mode, c.terminal), c.source);
+  }
 }
 
 }  // namespace

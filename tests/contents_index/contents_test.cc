@@ -62,11 +62,11 @@ class Contents_Test : public Logged_Test {
     FOF::Close(file_);
     return Read("out");
   }
-  // Puts other contents under the name of the open table file; the table's
-  // own handle keeps writing to the file that was there before.
-  void Replace_Table_File(const std::string& name, const std::string& contents) {
+  // Puts other contents under the name the open table file is written
+  // under; the table's own handle keeps writing to the file that was there.
+  void Replace_Table_File(const std::string& contents) {
     std::ofstream("replacement", std::ios::binary) << contents;
-    std::filesystem::rename("replacement", name);
+    std::filesystem::rename("replacement", std::string(Contents::Written_Name()));
   }
 
   Current_Directory here_{temp_.Root()};
@@ -81,17 +81,31 @@ TEST_F(Contents_Test, TableFileHoldsThreeLinesPerEntry) {
   EXPECT_EQ(Read("cnt0.cnt"), " 2\r\nMethods\r\n5\r\n 0\r\n\r\niv\r\n 32767\r\nDeep\r\nPage 6\r\n");
 }
 
-// Tables never printed are closed at the end of the run; what cannot be
-// written out then is reported to the caller, after every file is closed.
+// Tables never printed are closed at the end of the run; each that cannot be
+// written out is named once and keeps what reached it.
 TEST_F(Contents_Test, UnprintedTablesThatCannotBeWrittenOut) {
   Contents::Add_Line(1, "First", "1");
   Contents::Select_Table(3);
   Contents::Add_Line(2, "Third", "4");
   Output_File::Fail_Writes_After(5);
-  EXPECT_THROW(Contents::Close_All(), Output_File::write_error);
+  Contents::Close_All();
   Output_File::Fail_Writes_After(-1);
-  EXPECT_NO_THROW(Contents::Close_All());
+  Contents::Close_All();
   EXPECT_EQ(Read("cnt0.cnt") + Read("cnt3.cnt"), " 1\r\nF");
+  EXPECT_EQ(Log(),
+            "Error   : 4.4.A. Cannot write file: cnt0.cnt (No space left on device)(doc: 0)\r\n"
+            "Error   : 4.4.A. Cannot write file: cnt3.cnt (No space left on device)(doc: 0)\r\n");
+}
+
+// A printed table is read back from the file this run wrote, even when
+// another file has taken its name meanwhile (a second run in the folder);
+// once printed, no file of that name is left, as before.
+TEST_F(Contents_Test, PrintReadsItsOwnTable) {
+  Contents::Add_Line(0, "Own", "1");
+  std::ofstream("cnt0.cnt", std::ios::binary) << " 0\r\nOther\r\n9\r\n";
+  Contents::Print(file_, 3);
+  EXPECT_EQ(Output(), Margin + "Own " + Dots(73) + " 1\r\n");
+  EXPECT_FALSE(std::filesystem::exists("cnt0.cnt"));
 }
 
 TEST_F(Contents_Test, TablesSwitchedAndContinued) {
@@ -104,6 +118,7 @@ TEST_F(Contents_Test, TablesSwitchedAndContinued) {
   Contents::Add_Line(1, "C", "3");
   Contents::Print(file_, 3);
   EXPECT_FALSE(std::filesystem::exists("cnt2.cnt"));
+  Contents::Close_All();
   EXPECT_TRUE(std::filesystem::exists("cnt0.cnt"));
   // W 79; text from position 4, dots from 7 to 77 (position 5 is odd).
   const std::string a = Blanks(3) + "A" + Blanks(2) + Dots(71) + " 1";
@@ -208,7 +223,7 @@ TEST_F(Contents_Test, LevelLines) {
     SCOPED_TRACE(c.level_line);
     New_Engine();
     Contents::Add_Line(0, "", "");
-    Replace_Table_File("cnt0.cnt", std::string(c.level_line) + "\r\nT\r\n1\r\n");
+    Replace_Table_File(std::string(c.level_line) + "\r\nT\r\n1\r\n");
     Contents::Print(file_, 2);
     std::string line = Output();
     EXPECT_EQ(line.find('T'), Margin.size() + static_cast<size_t>(c.start) - 1);
@@ -259,7 +274,7 @@ TEST_F(Contents_Test, PageFieldBeforePositionOne) {
 
 TEST_F(Contents_Test, FileEndingInsideAnEntry) {
   Contents::Add_Line(0, "", "");
-  Replace_Table_File("cnt0.cnt", " 0\r\nShown\r\n1\r\n 0\r\nLost\r\n");
+  Replace_Table_File(" 0\r\nShown\r\n1\r\n 0\r\nLost\r\n");
   Contents::Print(file_, 3);
   EXPECT_TRUE(std::filesystem::exists("cnt0.cnt"));
   EXPECT_EQ(Output(), Margin + "Shown " + Dots(71) + " 1\r\n");

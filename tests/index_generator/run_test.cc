@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/arguments.h"
@@ -36,10 +37,12 @@ TEST(Run, AFailedWriteIsReportedAndKeepsTheIndexEntryFile) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out,
             "QLMIDX, Version 1.2\n"
-            "Error   : 4.2.Y. Internal error in QLMIDX(QLMIDX: 0)\n"
+            "Error   : 4.4.A. Cannot write file: qlmidx.tmp (No space left on device)(QLMIDX: 0)\n"
             "   1 Error(s), No Warnings\n");
   EXPECT_TRUE(fs::exists("qlm.idx"));
   EXPECT_FALSE(fs::exists("qlmidx.qlm"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
+            1);  // no work file
 }
 
 }  // namespace

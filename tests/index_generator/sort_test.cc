@@ -24,10 +24,11 @@ class Sort_Step : public ::testing::Test {
     std::string bytes;
     for (const std::string& record : records) bytes += record + line_end;
     dir_.Write(std::string(Qlmidx::Work_File_Name), bytes);
+    state_.Work_File = Qlmidx::Work_File_Name;
     state_.Entry_Width = records.front().size();
     state_.Entry_Count = records.size();
     Qlmidx::Sort_Entries(state_);
-    return dir_.Read(std::string(Qlmidx::Work_File_Name));
+    return dir_.Read(state_.Work_File);
   }
 
   Temp_Dir dir_;
@@ -101,6 +102,7 @@ TEST_F(Sort_Step, LineOfAnotherLengthOrMissingLineFails) {
 
   records[17] = records[0];
   dir_.Write(std::string(Qlmidx::Work_File_Name), records[0] + "\r\n");
+  state_.Work_File = Qlmidx::Work_File_Name;
   state_.Entry_Width = records[0].size();
   state_.Entry_Count = 2;
   EXPECT_THROW(Qlmidx::Sort_Entries(state_), Qlmidx::temp_file_error);

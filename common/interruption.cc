@@ -1,0 +1,56 @@
+#include "common/interruption.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/console.h"
+#include "common/output_file.h"
+
+namespace Interruption {
+
+namespace {
+
+constexpr char Interrupted_Text[] = "Interrupted\n";
+
+extern "C" void On_Ending_Signal(int signal_number) {
+  Output_File::Remove_Private_Files();
+  ssize_t written = ::write(Console::Descriptor(), Interrupted_Text, sizeof Interrupted_Text - 1);
+  static_cast<void>(written);  // nothing more can be done about it here
+  _exit(128 + signal_number);
+}
+
+void Open_If_Closed(int descriptor) {
+  if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return;
+  int opened = ::open("/dev/null", O_RDWR);
+  // The lowest free descriptor is the closed one.
+  if (opened >= 0 && opened != descriptor) {
+    dup2(opened, descriptor);
+    ::close(opened);
+  }
+}
+
+}  // namespace
+
+void Guard() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) Open_If_Closed(descriptor);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  struct sigaction ending {};
+  ending.sa_handler = &On_Ending_Signal;
+  sigemptyset(&ending.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending.sa_mask, signal_number);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored from the start (nohup, a background job) stays so.
+    struct sigaction before {};
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &ending, nullptr);
+  }
+}
+
+}  // namespace Interruption
