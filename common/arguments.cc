@@ -1,7 +1,9 @@
 #include "common/arguments.h"
 
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "common/source_file.h"
@@ -65,13 +67,18 @@ void Add_Argument(std::string_view text, int depth) {
     return;
   }
   if (depth > Max_Response_Depth) throw include_file_not_found();
+  // A FIFO or a device could feed names without end (and a FIFO nobody
+  // writes would hold the run at its opening).
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::string(text.substr(1)), error)) {
+    throw include_file_not_found();
+  }
   Source_File::Handle file;
   try {
     file.Open(text.substr(1));
   } catch (const Source_File::cannot_open_input_file&) {
     throw include_file_not_found();
   }
-  // A FIFO or a device could feed names without end.
   if (!file.Is_Regular()) throw include_file_not_found();
   char line[Response_Line_Length];
   try {

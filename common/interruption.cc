@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "common/console.h"
 #include "common/output_file.h"
@@ -36,6 +37,9 @@ void Open_If_Closed(int descriptor) {
 
 void Guard() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) Open_If_Closed(descriptor);
+  // Console text goes out line by line, so that an interruption loses none
+  // of it and "Interrupted" comes after the last line shown.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

@@ -8,10 +8,9 @@ namespace Interruption {
 // opened on the null device, so that no file the run opens takes their place
 // (console text would land in it). A broken console pipe is no reason to
 // stop, and a file grown past its size limit fails its write instead of
-// ending the program. An interrupt, terminate or hangup signal removes the
-// private files of the run (every old file stays as it was), says
-// "Interrupted" on the console and ends the program with status 128 plus
-// the signal number.
+// ending the program. Console text goes out a line at a time. An interrupt, terminate or hangup
+// signal removes the private files of the run (every old file stays as it was), says "Interrupted"
+// on the console and ends the program with status 128 plus the signal number.
 void Guard();
 
 }  // namespace Interruption

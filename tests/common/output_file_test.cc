@@ -1,6 +1,8 @@
 #include "common/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -174,6 +177,31 @@ TEST(Output_File, UnreadableFileDoesNotExist) {
   dir.Write("secret", "x");
   chmod(dir.Path("secret").c_str(), 0);
   EXPECT_FALSE(Output_File::Exists(dir.Path("secret")));
+}
+
+// A document written in place to a FIFO whose reader has gone: the broken
+// pipe fails the file, quietly (the reader closed it on purpose), and the
+// run still knows it failed.
+TEST(Output_File, BrokenPipeOnTheDocumentIsQuiet) {
+  Temp_Dir dir;
+  ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  int reader = open(dir.Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+  Messages::Reset();
+  Messages::Initialize("");
+  {
+    Output_File::Handle file;
+    file.Create(dir.Path("pipe"), Output_File::Kind::Document);
+    close(reader);
+    file.Put_Line("gone");
+    file.Close();
+    EXPECT_TRUE(file.Failed());
+  }
+  signal(SIGPIPE, before);
+  EXPECT_TRUE(Output_File::Any_Failure());
+  EXPECT_EQ(Messages::Error_Count(), 0);
+  Messages::Reset();
 }
 
 }  // namespace

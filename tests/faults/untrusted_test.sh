@@ -1,0 +1,328 @@
+#!/usr/bin/env bash
+# Documents written by someone else, and runs that end early: what a run may
+# touch, what an interrupted run leaves, and limits that end runaway
+# documents. Each case works in a fresh temporary directory; links planted
+# there point only at files inside it, and FIFOs stand in for devices.
+#
+#   untrusted_test.sh QLM QLMIDX CASE
+set -euo pipefail
+
+qlm=$(realpath "$1")
+qlmidx=$(realpath "$2")
+case_name=$3
+work=$(mktemp -d /tmp/qlm-untrusted-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL $case_name: $*" >&2
+  echo "work directory kept: $work" >&2
+  trap - EXIT
+  exit 1
+}
+
+# run STATUS PROGRAM ARGUMENTS...: 60 seconds at most, standard input at its
+# end, standard output to the file "stdout".
+run() {
+  local want=$1
+  shift
+  local status=0
+  timeout 60 "$@" </dev/null >stdout || status=$?
+  [ "$status" -ne 124 ] || fail "the run took longer than 60 seconds"
+  [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
+}
+
+# same EXPECTED ACTUAL: the two files hold the same bytes.
+same() {
+  cmp "$1" "$2" >&2 || fail "$2 differs from the expected bytes ($1)"
+}
+
+# No private file of a run is left in the folder.
+no_private_files() {
+  local left
+  left=$(find . -maxdepth 1 -name '.qlm-*' | head -1)
+  [ -z "$left" ] || fail "private file left behind: $left"
+}
+
+summary() { printf 'QLM, Version 1.2\n  Output file: %s\n  No Errors, No Warnings\n' "$1"; }
+
+# Links at every fixed name, pointing at files of the folder: the targets
+# stay as they were, each link is replaced by the file the run writes.
+planted_links() {
+  mkdir targets
+  local names=(cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err)
+  for name in "${names[@]}" qlmidx.tmp qlmidx.qlm; do
+    printf 'precious %s\n' "$name" >"targets/$name"
+    ln -s "targets/$name" "$name"
+  done
+  {
+    printf '.nf\n.lm 1\nText\n'
+    for table in 0 1 2 3 4 5; do printf '.contsel %d\n.cl Entry %d\n' "$table" "$table"; done
+    printf '.index alpha\n.zz\n'
+  } >doc.qlm
+  run 1 "$qlm" -el doc.qlm out.txt
+  for name in "${names[@]}"; do
+    [ -f "$name" ] && [ ! -L "$name" ] || fail "$name is not a file of its own"
+  done
+  printf 'Error   : 4.1.V. Unknown command(doc.qlm: 17)\r\n' >expected.err
+  same expected.err qlm.err
+  printf ' 0\r\nEntry 3\r\n1\r\n' >expected.cnt
+  same expected.cnt cnt3.cnt
+  run 0 "$qlmidx"
+  [ -f qlmidx.qlm ] && [ ! -L qlmidx.qlm ] || fail "qlmidx.qlm is not a file of its own"
+  # The work file has a private name: the planted link is not even looked at.
+  [ -L qlmidx.tmp ] || fail "the link at the work file name went"
+  for name in "${names[@]}" qlmidx.tmp qlmidx.qlm; do
+    printf 'precious %s\n' "$name" >expected.target
+    same expected.target "targets/$name"
+  done
+  no_private_files
+}
+
+# A dangling link named as the output is an existing file: asked about; "n"
+# leaves it, "y" replaces the link itself and creates nothing at its target.
+dangling_output() {
+  ln -s missing/target out.txt
+  printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
+  local status=0
+  printf 'n\n' | timeout 60 "$qlm" doc.qlm out.txt >stdout || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status after n"
+  printf 'QLM, Version 1.2\n  Output File out.txt Exists\n  Erase it and proceed (Y/N)? ' >expected
+  printf 'Error   : 4.1.W. User Abort(QLM: 0)\n   1 Error(s), No Warnings\n' >>expected
+  same expected stdout
+  [ -L out.txt ] || fail "the link went after n"
+  status=0
+  printf 'y\n' | timeout 60 "$qlm" doc.qlm out.txt >stdout || status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status after y"
+  printf 'QLM, Version 1.2\n  Output File out.txt Exists\n  Erase it and proceed (Y/N)? ' >expected
+  printf '  Output file: out.txt\n  No Errors, No Warnings\n' >>expected
+  same expected stdout
+  [ ! -L out.txt ] || fail "the link is still there"
+  printf 'Text\r\n' >expected.txt
+  same expected.txt out.txt
+  [ ! -e missing ] || fail "the link was followed"
+  no_private_files
+}
+
+# Two runs at once in one folder, each with contents tables and index
+# entries, many times over: each result is what the run gives alone.
+two_runs_at_once() {
+  for name in a b; do
+    {
+      printf '.np\n.nf\n.lm 1\n'
+      for ((i = 0; i < 3000; i++)); do printf '.cl Entry %s %d\n.index %s%d\n' "$name" "$i" "$name" "$i"; done
+      printf '.pc\n'
+    } >"$name.qlm"
+    run 0 "$qlm" "$name.qlm" "alone-$name.txt"
+    mv qlm.idx "alone-$name.idx"
+  done
+  for ((round = 0; round < 10; round++)); do
+    rm -f a.txt b.txt
+    timeout 60 "$qlm" a.qlm a.txt </dev/null >a.stdout &
+    local first=$!
+    timeout 60 "$qlm" b.qlm b.txt </dev/null >b.stdout &
+    wait "$first" || fail "run a failed in round $round"
+    wait $! || fail "run b failed in round $round"
+    same alone-a.txt a.txt
+    same alone-b.txt b.txt
+    cmp -s alone-a.idx qlm.idx || cmp -s alone-b.idx qlm.idx || fail "qlm.idx is a mixture"
+    [ ! -e cnt0.cnt ] || fail "a printed table is left"
+  done
+  no_private_files
+}
+
+# interrupted SIGNAL STATUS: the run waits on a FIFO source after writing
+# part of its document, a table and an index entry; the signal ends it with
+# the status, "Interrupted" last on the console, every old file as it was
+# and no private file left.
+interrupted() {
+  local signal=$1 want=$2
+  printf 'old document\n' >out.txt
+  printf 'old index\n' >qlm.idx
+  printf 'old table\n' >cnt0.cnt
+  printf '.np\n.nf\n.lm 1\n.cl Chapter\n.index entry\nbefore the wait\n.so pipe\nafter\n' >doc.qlm
+  mkfifo pipe
+  # The writer holds the FIFO open without ending it until told to go.
+  sleep 60 >pipe &
+  local writer=$!
+  # Job control on: a background job keeps the default interrupt action.
+  set -m
+  printf 'y\n' | "$qlm" -el doc.qlm out.txt >stdout &
+  local run_job=$!
+  set +m
+  # Wait until the run has its private files, then interrupt it.
+  for ((i = 0; i < 600; i++)); do
+    [ "$(find . -maxdepth 1 -name '.qlm-*' | wc -l)" -ge 4 ] && break
+    sleep 0.1
+  done
+  kill "-$signal" "$run_job"
+  local status=0
+  wait "$run_job" || status=$?
+  kill "$writer" 2>/dev/null || true
+  [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
+  [ "$(tail -n 1 stdout)" = "Interrupted" ] || fail "no Interrupted at the end of the console"
+  printf 'old document\n' >expected
+  same expected out.txt
+  printf 'old index\n' >expected
+  same expected qlm.idx
+  printf 'old table\n' >expected
+  same expected cnt0.cnt
+  [ ! -e qlm.err ] || fail "the error log appeared"
+  no_private_files
+}
+
+# A console pipe closed early is no reason to stop: the document is written
+# whole, and the status is that of the errors reported.
+console_pipe_closed() {
+  {
+    printf '.np\n.nf\n.lm 1\n'
+    for ((i = 0; i < 20000; i++)); do printf '.zz\n'; done
+    printf 'last\n'
+  } >doc.qlm
+  local status
+  set +o pipefail
+  timeout 60 "$qlm" doc.qlm out.txt </dev/null | head -n 3 >stdout
+  status=${PIPESTATUS[0]}
+  set -o pipefail
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  printf 'QLM, Version 1.2\n  Output file: out.txt\nError   : 4.1.V. Unknown command(doc.qlm: 4)\n' >expected
+  same expected stdout
+  printf 'last\r\n' >expected.txt
+  same expected.txt out.txt
+}
+
+# Closed standard descriptors: console text never lands in a file of the run.
+closed_descriptors() {
+  printf '.np\n.nf\n.lm 1\n.zz\nText\n' >doc.qlm
+  local status=0
+  timeout 60 "$qlm" -el doc.qlm out.txt <&- >&- 2>&- || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  printf 'Text\r\n' >expected.txt
+  same expected.txt out.txt
+  printf 'Error   : 4.1.V. Unknown command(doc.qlm: 4)\r\n' >expected.err
+  same expected.err qlm.err
+  no_private_files
+}
+
+# A write refused by the file size limit (1024 bytes): the file keeps what
+# reached it, the failure is named once, the run ends after the summary.
+size_limit() {
+  {
+    printf '.np\n.nf\n.lm 1\n'
+    for ((i = 100; i < 300; i++)); do printf 'line %d\n' "$i"; done
+  } >doc.qlm
+  local status=0
+  (ulimit -f 1 && exec timeout 60 "$qlm" doc.qlm out.txt </dev/null >stdout) || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  printf 'QLM, Version 1.2\n  Output file: out.txt\n' >expected
+  printf 'Error   : 4.4.A. Cannot write file: out.txt (File too large)(doc.qlm: 203)\n' >>expected
+  printf '   1 Error(s), No Warnings\n' >>expected
+  same expected stdout
+  # Every line is "line NNN" CR LF, 10 bytes: 102 lines and 4 bytes fit.
+  for ((i = 100; i < 300; i++)); do printf 'line %d\r\n' "$i"; done >whole.txt
+  head -c 1024 whole.txt >expected.txt
+  same expected.txt out.txt
+  no_private_files
+}
+
+# A file that includes itself twice: 100,000 includes are made, the rest
+# fail, and the run ends. Every activation tries two includes: of the
+# 200,002 tries, 100,000 succeed.
+include_bomb() {
+  printf '.so a.qlm\n.so a.qlm\n' >a.qlm
+  run 1 "$qlm" a.qlm out.txt
+  {
+    printf 'QLM, Version 1.2\n  Output file: out.txt\n'
+    for ((i = 0; i < 100002; i++)); do printf 'Error   : 4.1.F. Error in include file: a.qlm(a.qlm: 0)\n'; done
+    printf '   32767 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  [ ! -s out.txt ] || fail "out.txt is not empty"
+}
+
+# A macro named like the include command that includes a one-line file and
+# calls itself: after the last include that may be made it reads no source
+# line, and the 1000th call in a row is refused.
+macro_bomb() {
+  printf 'one\n' >one.qlm
+  printf '.np\n.nf\n.lm 1\n.de so\n.include one.qlm\n.so\n.en\n.so\n' >doc.qlm
+  run 1 "$qlm" doc.qlm out.txt
+  {
+    printf 'QLM, Version 1.2\n  Output file: out.txt\n'
+    for ((i = 0; i < 999; i++)); do printf 'Error   : 4.1.F. Error in include file: one.qlm(one.qlm: 0)\n'; done
+    printf 'Error   : 4.2.Z. Internal error in Word_Processor.Process_File -- endless macro expansion(doc.qlm: 8)\n'
+    printf '   1000 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  for ((i = 0; i < 100000; i++)); do printf 'one\r\n'; done >expected.txt
+  same expected.txt out.txt
+}
+
+# Sources: a FIFO is read to its end; a directory or a socket is no source.
+# A response file must be a regular file. (A character device other than a
+# terminal is refused too; the unit tests show it without a real device.)
+source_kinds() {
+  mkfifo pipe
+  printf '.np\n.nf\n.lm 1\nfrom the pipe\n' >pipe &
+  run 0 "$qlm" pipe out.txt
+  wait $!
+  printf 'from the pipe\r\n' >expected.txt
+  same expected.txt out.txt
+  mkdir folder
+  python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("sock")'
+  printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
+  run 1 "$qlm" folder sock doc.qlm out2.txt
+  {
+    printf 'QLM, Version 1.2\n  Output file: out2.txt\n'
+    printf 'Error   : 4.1.R. Error in processing source file(folder: 0)\n'
+    printf 'Error   : 4.1.R. Error in processing source file(sock: 0)\n'
+    printf '   2 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  # Nobody writes the FIFO: the run must not wait for a writer.
+  mkfifo list
+  run 1 "$qlm" @list out3.txt
+  printf 'QLM, Version 1.2\nError   : 4.1.D. Unexpected fatal error(QLM: 0)\n   1 Error(s), No Warnings\n' >expected
+  same expected stdout
+  [ ! -e out3.txt ] || fail "out3.txt was written"
+}
+
+# At most 1,000,000 names in the file list: response files that name many
+# options reach it exactly, one more name ends the run.
+many_names() {
+  printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
+  awk 'BEGIN { for (i = 0; i < 999999; i++) print "-db"; print "doc.qlm" }' >list
+  run 0 "$qlm" @list out.txt
+  summary out.txt >expected
+  same expected stdout
+  printf 'doc.qlm\n' >>list
+  run 1 "$qlm" @list out2.txt
+  printf 'QLM, Version 1.2\nError   : 4.1.D. Unexpected fatal error(QLM: 0)\n   1 Error(s), No Warnings\n' >expected
+  same expected stdout
+}
+
+# An index entry file line without an end is not read whole: the run fails
+# once the line is longer than any the formatter writes.
+endless_index_line() {
+  { printf ' 79\r\n 54\r\n'; head -c 50000000 /dev/zero | tr '\0' 'a'; } >qlm.idx
+  run 1 "$qlmidx"
+  printf 'QLMIDX, Version 1.2\nError   : 4.2.Y. Internal error in QLMIDX(QLMIDX: 0)\n   1 Error(s), No Warnings\n' >expected
+  same expected stdout
+  [ -e qlm.idx ] || fail "qlm.idx went"
+  no_private_files
+}
+
+case "$case_name" in
+  planted_links | dangling_output | two_runs_at_once | console_pipe_closed | \
+    closed_descriptors | size_limit | include_bomb | macro_bomb | source_kinds | many_names | \
+    endless_index_line)
+    "$case_name"
+    ;;
+  interrupted_term) interrupted TERM 143 ;;
+  interrupted_int) interrupted INT 130 ;;
+  interrupted_hup) interrupted HUP 129 ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+echo "PASS $case_name"
