@@ -210,7 +210,7 @@ void Close_All() {
 }
 
 std::string_view Written_Name() {
-  const Table& table = tables[current_table];
+  const Table& table = tables[static_cast<size_t>(current_table)];
   return table.Is_Open ? std::string_view(table.File.Written_Name()) : std::string_view();
 }
 

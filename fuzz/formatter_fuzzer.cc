@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Close what the run left open before its files go.
   Word_Processor::Reset();
   Index::Initialize();
+  Fuzz::Require_No_Private_Files();
   for (const auto& entry : fs::directory_iterator(Fuzz::Work_Dir())) fs::remove_all(entry.path());
   fs::current_path(Fuzz::Start_Dir());
   return 0;

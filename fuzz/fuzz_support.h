@@ -53,6 +53,17 @@ inline void Make_Work_Dir(const char* program) {
   Silence_Standard_Streams();
 }
 
+// Every file a run writes is installed under its final name or removed when
+// the run ends: a private file left in the work directory is a fault.
+inline void Require_No_Private_Files() {
+  for (const auto& entry : std::filesystem::directory_iterator(Work_Dir())) {
+    if (entry.path().filename().string().rfind(".qlm-", 0) == 0) {
+      std::fprintf(stderr, "private file left behind: %s\n", entry.path().c_str());
+      std::abort();
+    }
+  }
+}
+
 // An engine writing to /dev/null; null when it cannot be made.
 inline FOF::Formatted_File Engine_On_Null_Device() {
   FOF::Formatted_File output = nullptr;

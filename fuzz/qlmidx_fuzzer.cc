@@ -29,6 +29,7 @@ void Run_On(const uint8_t* data, size_t size, std::initializer_list<const char*>
   Arguments::Set_Command_Line(static_cast<int>(argv.size() - 1), argv.data());
   Messages::Reset();
   Qlmidx::Run();
+  Fuzz::Require_No_Private_Files();
   for (const auto& entry : fs::directory_iterator(Fuzz::Work_Dir())) fs::remove_all(entry.path());
 }
 
