@@ -280,7 +280,7 @@ void Sort_Entries(Run_State& state) {
       if (state.Body_Lines <= 0) throw temp_file_error();
       state.Entry_Count =
           Write_Merged_Entries(work, order, width, static_cast<size_t>(state.Body_Lines));
-      work.Close();
+      End_Work_File(state);
       return;
     }
     std::string heading(width, ' ');

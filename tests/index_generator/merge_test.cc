@@ -134,12 +134,13 @@ class Merge_Step : public ::testing::Test {
     std::string bytes;
     for (const std::string& record : records) bytes += record + "\r\n";
     dir_.Write(std::string(Qlmidx::Work_File_Name), bytes);
+    state_.Work_File = Qlmidx::Work_File_Name;
     state_.Entry_Width = records.front().size();
     state_.Entry_Count = records.size();
     state_.Body_Lines = body_lines;
     state_.Merge_Pages = true;
     Qlmidx::Sort_Entries(state_);
-    return dir_.Read(std::string(Qlmidx::Work_File_Name));
+    return dir_.Read(state_.Work_File);
   }
 
   Temp_Dir dir_;
