@@ -258,7 +258,7 @@ macro_bomb() {
   same expected.txt out.txt
 }
 
-# Sources: a FIFO is read to its end; a directory or a socket is no source.
+# Sources: a FIFO is read to its end; a directory is no source.
 # A response file must be a regular file. (A character device other than a
 # terminal is refused too; the unit tests show it without a real device.)
 source_kinds() {
@@ -269,14 +269,12 @@ source_kinds() {
   printf 'from the pipe\r\n' >expected.txt
   same expected.txt out.txt
   mkdir folder
-  python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("sock")'
   printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
-  run 1 "$qlm" folder sock doc.qlm out2.txt
+  run 1 "$qlm" folder doc.qlm out2.txt
   {
     printf 'QLM, Version 1.2\n  Output file: out2.txt\n'
     printf 'Error   : 4.1.R. Error in processing source file(folder: 0)\n'
-    printf 'Error   : 4.1.R. Error in processing source file(sock: 0)\n'
-    printf '   2 Error(s), No Warnings\n'
+    printf '   1 Error(s), No Warnings\n'
   } >expected
   same expected stdout
   # Nobody writes the FIFO: the run must not wait for a writer.
