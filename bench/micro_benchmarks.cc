@@ -214,7 +214,7 @@ const std::string Output_Line(90, 'x');
 
 void BM_Output_Put_Line(benchmark::State& state) {
   Output_File::Handle out;
-  out.Create(Null_Device);
+  out.Create(Null_Device, Output_File::Kind::Document);
   for (auto _ : state) out.Put_Line(Output_Line);
   out.Close();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (Output_Line.size() + 2)));
@@ -223,7 +223,7 @@ BENCHMARK(BM_Output_Put_Line);
 
 void BM_Output_Put_Text(benchmark::State& state) {
   Output_File::Handle out;
-  out.Create(Null_Device);
+  out.Create(Null_Device, Output_File::Kind::Document);
   std::string_view word(Output_Line.data(), 7);
   for (auto _ : state) out.Put(word);
   out.Close();
@@ -233,7 +233,7 @@ BENCHMARK(BM_Output_Put_Text);
 
 void BM_Output_Put_Char(benchmark::State& state) {
   Output_File::Handle out;
-  out.Create(Null_Device);
+  out.Create(Null_Device, Output_File::Kind::Document);
   for (auto _ : state) {
     for (char c : Output_Line) out.Put(c);
     out.New_Line();

@@ -126,13 +126,18 @@ void Handle::Release() {
 void Handle::Create(std::string_view name, Kind kind) {
   Release();
   std::string path(name);
+  if (path.empty()) throw cannot_create_output_file();
+  // Standard output, a FIFO or a terminal named as the document is written
+  // as it is. Any other name is only ever replaced, and only where it holds
+  // a regular file, a link (never followed) or nothing: a device or a FIFO
+  // planted at a fixed name is refused, never replaced or opened. The name
+  // of a work file is never touched at all.
+  bool in_place = kind == Kind::Document && Is_Written_In_Place(path);
   struct stat entry {};
-  if (path.empty() || (lstat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))) {
+  if (!in_place && kind != Kind::Work && lstat(path.c_str(), &entry) == 0 &&
+      !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
     throw cannot_create_output_file();
   }
-  // Standard output, a FIFO or a terminal named as the document is written
-  // as it is; the name of any other file is only ever replaced.
-  bool in_place = kind == Kind::Document && Is_Written_In_Place(path);
   int descriptor = -1;
   int slot = -1;
   std::string private_name;

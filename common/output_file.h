@@ -49,8 +49,10 @@ class Handle {
   // An open file is closed (and installed, unless it is a work file).
   ~Handle();
 
-  // Creates the private file for the final name: cannot_create_output_file
-  // (also when the final name is a directory).
+  // Creates the private file for the final name: cannot_create_output_file,
+  // also when the final name holds a directory, or anything but a regular
+  // file or a link (a device, a FIFO) and the file is no document written
+  // in place and no work file.
   void Create(std::string_view name, Kind kind = Kind::Replaced);
   // The writes raise write_error on a handle that is not open; after a
   // platform failure they drop their bytes.

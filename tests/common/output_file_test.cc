@@ -128,6 +128,21 @@ TEST(Output_File, LinksAreReplacedNotFollowed) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere")));
 }
 
+// A FIFO (or a device) at a name that is no document is neither replaced nor
+// opened: the run would wait on it, or, as root, remove a device.
+TEST(Output_File, NonRegularEntryAtAFixedNameIsRefused) {
+  Temp_Dir dir;
+  ASSERT_EQ(mkfifo(dir.Path("cnt0.cnt").c_str(), 0600), 0);
+  Output_File::Handle file;
+  EXPECT_THROW(file.Create(dir.Path("cnt0.cnt")), Output_File::cannot_create_output_file);
+  struct stat status {};
+  ASSERT_EQ(lstat(dir.Path("cnt0.cnt").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 // A new file gets the mode the file-creation mask leaves, as with any tool.
 TEST(Output_File, ModeOfANewFile) {
   Temp_Dir dir;
