@@ -38,6 +38,9 @@ void Report(std::string_view prefix, std::string_view text, std::string_view det
     Console::Put_Line(line);
   } else {
     log.Put_Line(line);
+    // The report whose write found the log failing goes to the console too,
+    // after the report of the failure.
+    if (to_console) Console::Put_Line(line);
   }
 }
 

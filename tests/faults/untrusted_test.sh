@@ -225,6 +225,30 @@ size_limit() {
   no_private_files
 }
 
+# The error log meets the size limit (64 KiB) in the middle of the run: it
+# keeps its first 65,536 bytes, the failure is named on the console, and the
+# report being written then and all later ones go to the console. A log
+# line for line N is 45 bytes plus the digits of N: lines 1 to 2697 take
+# 131,046 bytes, and line 2698 fills the second 64 KiB block, whose write
+# fails.
+log_fails_mid_run() {
+  for ((i = 1; i <= 3000; i++)); do printf '.zz\n'; done >doc.qlm
+  local status=0
+  (ulimit -f 64 && exec timeout 60 "$qlm" -el doc.qlm out.txt </dev/null >stdout) || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  {
+    printf 'QLM, Version 1.2\n  Output file: out.txt\n'
+    printf 'Error   : 4.4.A. Cannot write file: qlm.err (File too large)(doc.qlm: 2698)\n'
+    for ((i = 2698; i <= 3000; i++)); do printf 'Error   : 4.1.V. Unknown command(doc.qlm: %d)\n' "$i"; done
+    printf '   3001 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  for ((i = 1; i <= 3000; i++)); do printf 'Error   : 4.1.V. Unknown command(doc.qlm: %d)\r\n' "$i"; done >whole.err
+  head -c 65536 whole.err >expected.err
+  same expected.err qlm.err
+  no_private_files
+}
+
 # A file that includes itself twice: 100,000 includes are made, the rest
 # fail, and the run ends. Every activation tries two includes: of the
 # 200,002 tries, 100,000 succeed.
@@ -312,7 +336,7 @@ endless_index_line() {
 
 case "$case_name" in
   planted_links | dangling_output | two_runs_at_once | console_pipe_closed | \
-    closed_descriptors | size_limit | include_bomb | macro_bomb | source_kinds | many_names | \
+    closed_descriptors | size_limit | log_fails_mid_run | include_bomb | macro_bomb | source_kinds | many_names | \
     endless_index_line)
     "$case_name"
     ;;
