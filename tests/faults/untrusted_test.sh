@@ -191,6 +191,25 @@ console_pipe_closed() {
   same expected.txt out.txt
 }
 
+# The document on standard output, into a pipe closed early: the run ends
+# quietly (no message; the console is standard error) with status 1.
+document_pipe_closed() {
+  {
+    printf '.np\n.nf\n.lm 1\n'
+    for ((i = 10000; i < 60000; i++)); do printf 'line %d\n' "$i"; done
+  } >doc.qlm
+  local status
+  set +o pipefail
+  timeout 60 "$qlm" doc.qlm /dev/stdout </dev/null 2>stderr | head -c 10 >stdout
+  status=${PIPESTATUS[0]}
+  set -o pipefail
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  printf 'line 10000' >expected
+  same expected stdout
+  printf 'QLM, Version 1.2\n  Output file: /dev/stdout\n  No Errors, No Warnings\n' >expected
+  same expected stderr
+}
+
 # Closed standard descriptors: console text never lands in a file of the run.
 closed_descriptors() {
   printf '.np\n.nf\n.lm 1\n.zz\nText\n' >doc.qlm
@@ -335,7 +354,7 @@ endless_index_line() {
 }
 
 case "$case_name" in
-  planted_links | dangling_output | two_runs_at_once | console_pipe_closed | \
+  planted_links | dangling_output | two_runs_at_once | console_pipe_closed | document_pipe_closed | \
     closed_descriptors | size_limit | log_fails_mid_run | include_bomb | macro_bomb | source_kinds | many_names | \
     endless_index_line)
     "$case_name"
