@@ -10,7 +10,10 @@
 namespace Messages {
 
 // An empty name sends reports to the console; otherwise they go to the log
-// file of that name (the console again when it cannot be created).
+// file of that name (the console again when it cannot be created). From
+// here on a file that cannot be written is reported once, as "4.4.A" with
+// its name and the platform's reason (a closed pipe silently); a failing
+// log hands the reports over to the console.
 void Initialize(std::string_view log_name);
 void Error(std::string_view text);
 void Error(Constants::Message message);

@@ -10,7 +10,8 @@ void Start_Up();
 
 // Runs the formatter on the command line; returns the exit status: 2 when
 // the command line cannot be used (too few arguments without a help option,
-// an unusable offset), otherwise 1 when the run reported an error, else 0.
+// an unusable offset), otherwise 1 when the run reported an error or a file
+// could not be written (a closed pipe is not reported), else 0.
 int Run(int argc, const char* const* argv);
 
 }  // namespace Driver
