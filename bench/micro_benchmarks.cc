@@ -203,6 +203,7 @@ void BM_FOF_Put_Line_Justified(benchmark::State& state) {
     }
   }
   FOF::Close(file);
+  FOF::Release(file);
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   if (Messages::Error_Count() != errors) state.SkipWithError("the run reported errors");
 }

@@ -1,7 +1,8 @@
 // The formatting engine: one engine object per output document holds every
-// formatting setting and the line being built. It fills and justifies words
-// into lines, centres and overstrikes, frames pages with top lines, headers,
-// footers and page numbers, and writes every byte through Output_File.
+// formatting setting, the line being built and the buffers of its work. It
+// fills and justifies words into lines, centres and overstrikes, frames pages
+// with top lines, headers, footers and page numbers, and writes every byte
+// through Output_File.
 #pragma once
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <string_view>
 
 #include "common/checked.h"
-#include "common/output_file.h"
 #include "engine/var_strings.h"
 
 namespace FOF {
@@ -31,7 +31,7 @@ enum Value_Kind : int {
   Page_Offset,
   Temp_Indent,
 };
-constexpr int Value_Kind_Count = 12;
+constexpr int Value_Kind_Count = Temp_Indent + 1;
 
 enum Flag_Kind : int {
   Bold,
@@ -44,24 +44,47 @@ enum Flag_Kind : int {
   Underline_All,
   Form_Feed,
 };
-constexpr int Flag_Kind_Count = 9;
+constexpr int Flag_Kind_Count = Form_Feed + 1;
 
 enum class Page_Variant { Even, Odd, Both };
 enum class Number_Format { Arabic, Lower_Roman, Upper_Roman };
 enum class Title_Part { Left_Part, Center_Part, Right_Part };
 
-constexpr std::array<int16_t, Value_Kind_Count> Default_Values = {4,  4, 12, 90, 0, 0,
-                                                                  66, 2, 2,  0,  0, 0};
-constexpr std::array<bool, Flag_Kind_Count> Default_Flags = {false, false, true,  true, true,
-                                                             true,  false, false, true};
+// The settings of a new engine.
+constexpr std::array<int16_t, Value_Kind_Count> Default_Values = [] {
+  std::array<int16_t, Value_Kind_Count> values{};
+  values[Top_Lines] = 4;
+  values[Bottom_Lines] = 4;
+  values[Left_Margin] = 12;
+  values[Right_Margin] = 90;
+  values[Left_Indent] = 0;
+  values[Right_Indent] = 0;
+  values[Page_Length] = 66;
+  values[Header_Lines] = 2;
+  values[Footer_Lines] = 2;
+  values[Spacing] = 0;
+  values[Page_Offset] = 0;
+  values[Temp_Indent] = 0;
+  return values;
+}();
+constexpr std::array<bool, Flag_Kind_Count> Default_Flags = [] {
+  std::array<bool, Flag_Kind_Count> flags{};
+  flags[Bold] = false;
+  flags[Center] = false;
+  flags[Fill] = true;
+  flags[Saved_Fill] = true;
+  flags[Justify] = true;
+  flags[Paging] = true;
+  flags[Underline] = false;
+  flags[Underline_All] = false;
+  flags[Form_Feed] = true;
+  return flags;
+}();
 
 constexpr int Max_Title_Lines = 8;
 constexpr int Max_Line_Count = 200;
 constexpr int Max_Page_Number = 32000;
 constexpr size_t Line_Buffer_Size = 1000;
-// Room behind the line buffer, so that a short word can be moved in as one
-// 16-byte block; the bytes there have no meaning.
-constexpr size_t Line_Buffer_Slack = 16;
 constexpr size_t Max_Page_Number_Image = 80;
 constexpr size_t Max_Pnum_String = 20;
 
@@ -69,42 +92,13 @@ using Var_Strings::Var_String;
 using Page_Text = Bounded_Text<Max_Page_Number_Image>;
 using Pnum_Text = Bounded_Text<Max_Pnum_String>;
 
-// Lines 1..8 (index 0..7), each with a left, centre and right part.
-using Title_Table = std::array<std::array<Var_String, 3>, Max_Title_Lines>;
-
 struct file_not_open : std::exception {
   const char* what() const noexcept override { return "file_not_open"; }
 };
 
-struct Engine {
-  bool Is_Open = false;
-  bool First_Page_Pending = false;
-  // A numbered page break while the first page is pending has set
-  // Page_Number to the number of the first page, which must not be stepped
-  // again when that page starts.
-  bool First_Page_Number_Given = false;
-  bool Line_Empty = true;
-  std::array<int16_t, Value_Kind_Count> Values = Default_Values;
-  std::array<bool, Flag_Kind_Count> Flags = Default_Flags;
-  Bounded<0, Max_Page_Number> Page_Number = 0;
-  Bounded<0, Max_Line_Count> Line_Count = 1;
-  Title_Table Even_Header, Odd_Header, Even_Footer, Odd_Footer;
-  char Line_Buffer[Line_Buffer_Size + Line_Buffer_Slack] = {};
-  int Next_Position = 1;  // 1-based index of the next free byte
-  int Column = 0;         // printed columns of the line built so far
-  char Last_Char = ' ';
-  // Where the gaps between the words of the line begin (0-based), as the
-  // words were placed; not known once other bytes joined the line.
-  bool Gaps_Known = false;
-  int Gap_Count = 0;
-  int Gap_Start[Line_Buffer_Size] = {};
-  Number_Format Page_Number_Format = Number_Format::Arabic;
-  Var_String Page_Number_Template;
-  Output_File::Handle Output_Handle;
-};
-
-// The handle of the engine object of the output document. The object is
-// allocated by Create and lives until the program ends.
+// The engine object of one output document, behind an opaque handle: only
+// the engine's own sources see inside it.
+struct Engine;
 using Formatted_File = Engine*;
 
 // Creates the engine and its output file; Failed is set when the file cannot
@@ -115,6 +109,11 @@ void Create(Formatted_File& file, std::string_view name, bool& failed);
 void Close(Formatted_File file);
 // True once the output document could not be written: the run ends there.
 bool Output_Failed(Formatted_File file);
+// True between a successful Create and Close.
+bool Is_Open(Formatted_File file);
+// Frees the engine (closing its file, if still open, without a report) and
+// sets the handle to null; a null handle is left as it is.
+void Release(Formatted_File& file);
 
 void Put_Line(Formatted_File file, std::string_view text);
 void Put_Invisible_Word(Formatted_File file, std::string_view text);

@@ -1,12 +1,71 @@
-// What the engine's sources share among themselves: the page layer that the
-// line layer calls, and the failure region of the reporting operations.
+// What the engine's sources share among themselves: the engine object, the
+// page layer that the line layer calls, and the failure region of the
+// reporting operations.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "common/checked.h"
 #include "common/constants.h"
 #include "common/messages.h"
+#include "common/output_file.h"
 #include "engine/fof.h"
+#include "engine/var_strings.h"
+
+namespace FOF {
+
+// Lines 1..8 (index 0..7), each with a left, centre and right part.
+using Title_Table = std::array<std::array<Var_String, 3>, Max_Title_Lines>;
+
+// Room behind the line buffer, so that a short word can be moved in as one
+// 16-byte block; the bytes there have no meaning.
+constexpr size_t Line_Buffer_Slack = 16;
+// Room behind a source line copied for the word scan, which reads a little
+// past the end of the text.
+constexpr size_t Text_Padding = 16;
+// The widest header or footer line, in columns.
+constexpr int Header_Columns = 1000;
+
+struct Engine {
+  bool Is_Open = false;
+  bool First_Page_Pending = false;
+  // A numbered page break while the first page is pending has set
+  // Page_Number to the number of the first page, which must not be stepped
+  // again when that page starts.
+  bool First_Page_Number_Given = false;
+  bool Line_Empty = true;
+  std::array<int16_t, Value_Kind_Count> Values = Default_Values;
+  std::array<bool, Flag_Kind_Count> Flags = Default_Flags;
+  Bounded<0, Max_Page_Number> Page_Number = 0;
+  Bounded<0, Max_Line_Count> Line_Count = 1;
+  Title_Table Even_Header, Odd_Header, Even_Footer, Odd_Footer;
+  char Line_Buffer[Line_Buffer_Size + Line_Buffer_Slack] = {};
+  int Next_Position = 1;  // 1-based index of the next free byte
+  int Column = 0;         // printed columns of the line built so far
+  char Last_Char = ' ';
+  // Where the gaps between the words of the line begin (0-based), as the
+  // words were placed; not known once other bytes joined the line.
+  bool Gaps_Known = false;
+  int Gap_Count = 0;
+  int Gap_Start[Line_Buffer_Size] = {};
+  Number_Format Page_Number_Format = Number_Format::Arabic;
+  Var_String Page_Number_Template;
+  Output_File::Handle Output_Handle;
+
+  // Work buffers, whose contents last for one operation only: the text line
+  // being cut into words (with blanks behind it), the gaps found in a line
+  // whose placed gaps are not known, the header or footer line being
+  // composed and the title part being expanded into it.
+  char Padded_Text[Line_Buffer_Size + Text_Padding] = {};
+  int Found_Gap_Start[Line_Buffer_Size] = {};
+  char Title_Line[Header_Columns] = {};
+  char Expanded_Part[Header_Columns] = {};
+};
+
+}  // namespace FOF
 
 namespace FOF::Internal {
 

@@ -152,10 +152,9 @@ void Spread_Spaces(Engine& e, int extra) {
   const int* starts = e.Gap_Start;
   int gaps = e.Gap_Count;
   if (!e.Gaps_Known) {
-    static int found_starts[Line_Buffer_Size];
     const int first_word = static_cast<int>(First_Above_Blank(line, 0, static_cast<size_t>(used)));
-    gaps = Gap_Starts(line, first_word, used, found_starts);
-    starts = found_starts;
+    gaps = Gap_Starts(line, first_word, used, e.Found_Gap_Start);
+    starts = e.Found_Gap_Start;
   }
   e.Gaps_Known = false;
   if (gaps == 0) return;
@@ -227,11 +226,6 @@ void Put_Word(Engine& e, std::string_view word) {
   }
 }
 
-// Source lines are copied here with blanks behind them, so that the word
-// scan and the word moves may read a little past the end of the text.
-constexpr size_t Text_Padding = 16;
-char padded_text[Line_Buffer_Size + Text_Padding];
-
 // The end of the word that starts at I in a text followed by blanks: the
 // first byte at most blank. Eight bytes at a time: a byte below 33 sets its
 // high bit in (x - 0x21..21) & ~x; the lowest such byte is exact (borrows
@@ -264,10 +258,12 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
     }
     return;
   }
+  // The line is copied with blanks behind it, so that the word scan and the
+  // word moves may read a little past the end of the text.
   const size_t size = text.size();
-  std::memcpy(padded_text, text.data(), size);
-  std::memset(padded_text + size, ' ', Text_Padding);
-  const char* data = padded_text;
+  std::memcpy(e.Padded_Text, text.data(), size);
+  std::memset(e.Padded_Text + size, ' ', Text_Padding);
+  const char* data = e.Padded_Text;
   // I is where the scan stands: after the first call always at the blank
   // that ended the word before, or at the end.
   size_t i = First_Above_Blank(data, 0, size);

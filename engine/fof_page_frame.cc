@@ -13,23 +13,17 @@ namespace {
 
 using Constants::Message;
 
-constexpr int Header_Columns = 1000;
-
-// The engine serves one caller at a time, so one set of frame buffers serves
-// every engine: the header or footer line being composed, and the part being
-// expanded into it.
-char title_line[Header_Columns];
-char expanded_part[Header_Columns];
-
 bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The part with every "#" replaced by the page-number text, trailing blanks
-// and control bytes dropped. The view lives until the next expansion.
-std::string_view Expand_Title_Part(std::string_view part, std::string_view page_number) {
+// and control bytes dropped, in the engine's Expanded_Part. The view lives
+// until the next expansion.
+std::string_view Expand_Title_Part(Engine& e, std::string_view part, std::string_view page_number) {
+  char* const expanded_part = e.Expanded_Part;
   size_t length = 0;
   auto append = [&](std::string_view bytes) {
     if (bytes.empty()) return;  // an empty view may have no bytes at all
-    if (bytes.size() > sizeof expanded_part - length) throw range_error();
+    if (bytes.size() > sizeof e.Expanded_Part - length) throw range_error();
     std::memcpy(expanded_part + length, bytes.data(), bytes.size());
     length += bytes.size();
   };
@@ -44,13 +38,13 @@ std::string_view Expand_Title_Part(std::string_view part, std::string_view page_
   return std::string_view(expanded_part, length);
 }
 
-// Copies bytes into title_line from the 1-based column on.
-void Place_Columns(int column, std::string_view bytes) {
+// Copies bytes into the engine's Title_Line from the 1-based column on.
+void Place_Columns(Engine& e, int column, std::string_view bytes) {
   if (bytes.empty()) return;
   if (column < 1 || column - 1 + static_cast<long>(bytes.size()) > Header_Columns) {
     throw range_error();
   }
-  std::memcpy(title_line + column - 1, bytes.data(), bytes.size());
+  std::memcpy(e.Title_Line + column - 1, bytes.data(), bytes.size());
 }
 
 const Title_Table& Titles_For_Page(const Engine& e, const Title_Table& even,
@@ -176,7 +170,7 @@ void Output_Bottom_Of_Page(Engine& e) {
 void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
                             std::string_view right, std::string_view page_number) {
   Reporting_Failures(Message::M_4_2_G, [&] {
-    std::memset(title_line, ' ', sizeof title_line);
+    std::memset(e.Title_Line, ' ', sizeof e.Title_Line);
     const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
     const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
     const int width = right_end - left_start + 1;
@@ -186,16 +180,16 @@ void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view c
     enum class Side { Left, Right, Center };
     auto place = [&](std::string_view part, Side side) {
       if (part.empty()) return;
-      std::string_view text = Expand_Title_Part(part, page_number);
+      std::string_view text = Expand_Title_Part(e, part, page_number);
       const int length = static_cast<int>(text.size());
       if (length >= width) {
-        Place_Columns(left_start, text.substr(0, static_cast<size_t>(std::max(width, 0))));
+        Place_Columns(e, left_start, text.substr(0, static_cast<size_t>(std::max(width, 0))));
       } else if (side == Side::Left) {
-        Place_Columns(left_start, text);
+        Place_Columns(e, left_start, text);
       } else if (side == Side::Right) {
-        Place_Columns(right_end - length + 1, text);
+        Place_Columns(e, right_end - length + 1, text);
       } else {
-        Place_Columns(middle - length / 2, text);
+        Place_Columns(e, middle - length / 2, text);
       }
     };
     place(left, Side::Left);
@@ -203,9 +197,9 @@ void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view c
     place(center, Side::Center);
 
     int last = right_end;
-    while (last >= 1 && title_line[last - 1] == ' ') --last;
+    while (last >= 1 && e.Title_Line[last - 1] == ' ') --last;
     if (last < 1) last = 1;
-    e.Output_Handle.Put_Line(std::string_view(title_line, static_cast<size_t>(last)));
+    e.Output_Handle.Put_Line(std::string_view(e.Title_Line, static_cast<size_t>(last)));
     ++e.Line_Count;
   });
 }

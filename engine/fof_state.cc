@@ -98,6 +98,13 @@ void Close(Formatted_File file) {
 
 bool Output_Failed(Formatted_File file) { return file != nullptr && file->Output_Handle.Failed(); }
 
+bool Is_Open(Formatted_File file) { return file != nullptr && file->Is_Open; }
+
+void Release(Formatted_File& file) {
+  delete file;
+  file = nullptr;
+}
+
 int16_t Get_Value(Formatted_File file, Value_Kind kind) {
   return Open_Engine(file).Values[Checked_Index(kind, Value_Kind_Count)];
 }

@@ -388,8 +388,7 @@ void Close_Output_File() {
 }
 
 void Reset() {
-  delete output;  // closes its file, if still open
-  output = nullptr;
+  FOF::Release(output);  // closes its file, if still open
   output_open = false;
   previous_line_blank = true;
   active_files = 0;

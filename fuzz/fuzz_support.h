@@ -69,20 +69,17 @@ inline FOF::Formatted_File Engine_On_Null_Device() {
   FOF::Formatted_File output = nullptr;
   bool failed = false;
   FOF::Create(output, "/dev/null", failed);
-  if (failed) {
-    delete output;
-    return nullptr;
-  }
+  if (failed) FOF::Release(output);
   return output;
 }
 
-inline void Close_Engine(FOF::Formatted_File output) {
+inline void Close_Engine(FOF::Formatted_File& output) {
   try {
     FOF::Close(output);
   } catch (...) {
     // Nothing reaches /dev/null that could fail; keep going regardless.
   }
-  delete output;
+  FOF::Release(output);
 }
 
 }  // namespace Fuzz

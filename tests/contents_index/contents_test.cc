@@ -53,10 +53,8 @@ class Contents_Test : public Logged_Test {
     FOF::Set_Flag(file_, FOF::Paging, false);
   }
   void Delete_Engine() {
-    if (file_ == nullptr) return;
-    if (file_->Is_Open) FOF::Close(file_);
-    delete file_;
-    file_ = nullptr;
+    if (FOF::Is_Open(file_)) FOF::Close(file_);
+    FOF::Release(file_);
   }
   std::string Output() {
     FOF::Close(file_);

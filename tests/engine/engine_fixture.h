@@ -62,7 +62,7 @@ class Engine_Test : public testing::Test {
   void TearDown() override {
     Messages::Reset();
     // The program keeps its engine for the whole run; each test frees its own.
-    delete file_;
+    FOF::Release(file_);
     std::filesystem::remove_all(dir_);
   }
 
@@ -89,7 +89,7 @@ class Engine_Test : public testing::Test {
 
   // Closes the engine (when still open) and returns every byte of the file.
   std::string Output() {
-    if (file_ != nullptr && file_->Is_Open) FOF::Close(file_);
+    if (FOF::Is_Open(file_)) FOF::Close(file_);
     std::ifstream in(dir_ + "/out", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }

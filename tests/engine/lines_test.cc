@@ -47,8 +47,7 @@ TEST_F(Body_Test, AWordThatReachesTheRightLimitFitsOneColumnMoreBreaks) {
     Open_Body(3, 12);
     Lines({c.text});
     EXPECT_EQ(Output(), Body(c.lines)) << c.text;
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
   }
 }
 
@@ -73,8 +72,7 @@ TEST_F(Body_Test, ABrokenLineIsJustifiedFromTheLeftGap) {
     FOF::Set_Flag(file_, FOF::Justify, c.justify);
     Lines({c.text});
     EXPECT_EQ(Output(), Body(c.lines)) << c.text << " to " << c.right_margin;
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
   }
 }
 
@@ -125,8 +123,7 @@ TEST_F(Body_Test, NofillLinesCarryTheIndentationAfterTheCentringPad) {
     FOF::Set_Flag(file_, FOF::Fill, false);
     Lines({c.text});
     EXPECT_EQ(Output(), Body({c.line})) << c.text;
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
   }
 }
 
@@ -167,8 +164,7 @@ TEST_F(Body_Test, BoldAndUnderlineOverstrikeWithBackspaces) {
     FOF::Set_Flag(file_, FOF::Underline_All, c.underline_all);
     Lines({c.text});
     EXPECT_EQ(Output(), Body({c.line})) << c.text;
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
   }
 }
 

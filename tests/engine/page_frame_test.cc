@@ -30,8 +30,7 @@ class Header_Line_Test : public Engine_Test {
     FOF::Break_Page(file_, 12);  // before the first page: it becomes page 12
     FOF::Skip(file_, 0);
     std::string written = Output();
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
     return written;
   }
 };
@@ -147,8 +146,7 @@ TEST_F(Engine_Test, TheBottomMarginIsAFormFeedOrBlankLinesOrNothing) {
     const std::string page_end = Blank_Lines(5) + Line(" ") + c.margin;
     EXPECT_EQ(Output(), Small_Top() + Line("  x") + page_end + Small_Top() + Line("  y") + page_end)
         << c.bottom_lines;
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
   }
 }
 
@@ -215,8 +213,7 @@ TEST_F(Engine_Test, APageBreakBeforeTheFirstPageWritesNoFrame) {
     EXPECT_EQ(Output(), Blank_Lines(1) + Line(c.first_header) + Line("  a") + Small_Bottom(5) +
                             Blank_Lines(1) + Line(c.second_header) + Small_Bottom(6))
         << c.number;
-    delete file_;
-    file_ = nullptr;
+    FOF::Release(file_);
   }
 }
 

@@ -39,7 +39,7 @@ class Save_Stack_Test : public Logged_Test {
     // No page frame from the odd settings the tests leave behind.
     FOF::Set_Flag(file_, FOF::Paging, false);
     FOF::Close(file_);
-    delete file_;
+    FOF::Release(file_);
     Logged_Test::TearDown();
   }
 
