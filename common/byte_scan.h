@@ -1,15 +1,138 @@
-// Searches over text sixteen bytes at a time, for the loops that look at
-// every byte of a document.
+// Searches over text a word (eight bytes) or a group (sixteen bytes) at a
+// time, for the loops that look at every byte of a document. Every search
+// here gives the same answer as the plain byte loop its comment describes;
+// the tests hold each one against that loop. Some read a few bytes behind
+// the range they search: their comments say how many, and the caller keeps
+// those bytes readable.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace Byte_Scan {
 
+// ---- Words of eight bytes, first byte lowest ----
+
+constexpr size_t Word_Size = sizeof(uint64_t);
+constexpr uint64_t Ones = 0x0101010101010101ULL;  // 1 in every byte
+constexpr uint64_t High_Bits = Ones * 0x80;       // the high bit of every byte
+constexpr uint64_t Low_Bits = Ones * 0x7F;        // the other bits of every byte
+
+// Reverses the byte order of a word.
+constexpr uint64_t Byte_Swap(uint64_t word) {
+#if defined(__GNUC__)
+  return __builtin_bswap64(word);
+#else
+  uint64_t swapped = 0;
+  for (size_t i = 0; i < Word_Size; ++i) {
+    swapped = (swapped << 8) | (word & 0xFF);
+    word >>= 8;
+  }
+  return swapped;
+#endif
+}
+
+// A word as it stands in memory, turned so that its first byte is lowest.
+constexpr uint64_t In_Memory_Order(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = Byte_Swap(word);
+  return word;
+}
+
+// The eight bytes from At as one number, the first byte lowest, whatever the
+// machine's byte order: the order the marks below are counted in.
+inline uint64_t Load_Low_First(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return In_Memory_Order(word);
+}
+
+// The eight bytes from At as one number, the first byte highest: comparing
+// such numbers compares the bytes as unsigned characters, in order.
+inline uint64_t Load_High_First(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = Byte_Swap(word);
+  return word;
+}
+
+// The index (0..7) of the lowest byte marked by its high bit; Marks is not 0
+// (which spares the compiler the test for 0 that std::countr_zero makes).
+inline size_t Lowest_Marked(uint64_t marks) {
+#if defined(__GNUC__)
+  return static_cast<size_t>(__builtin_ctzll(marks) >> 3);
+#else
+  return static_cast<size_t>(std::countr_zero(marks) >> 3);
+#endif
+}
+
+// Marks the bytes that are exactly a blank (32), each one exactly:
+// y & 7f..7f + 7f..7f sets the high bit of every byte of y but zero, and no
+// carry crosses a byte.
+inline uint64_t Blank_Marks(uint64_t word) {
+  const uint64_t y = word ^ (Ones * ' ');
+  return ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits);
+}
+
+// Marks bytes above 32 (code 33 and up): the lowest mark is exact, since a
+// carry comes only out of a byte that is itself marked; higher ones are not.
+inline uint64_t Above_Blank_Marks(uint64_t word) {
+  return ((word + Ones * (127 - 32)) | word) & High_Bits;
+}
+
+// Marks bytes at most 32: the lowest mark is exact, since borrows only run
+// upwards from it; higher ones are not.
+inline uint64_t At_Most_Blank_Marks(uint64_t word) {
+  return (word - Ones * 33) & ~word & High_Bits;
+}
+
+// The first position in [From, Size) that holds a byte above 32, or Size
+// when none does. Reads up to seven bytes behind Size.
+inline size_t First_Above_Blank(const char* text, size_t from, size_t size) {
+  for (size_t i = from; i < size; i += Word_Size) {
+    const uint64_t above = Above_Blank_Marks(Load_Low_First(text + i));
+    if (above != 0) return std::min(size, i + Lowest_Marked(above));
+  }
+  return size;
+}
+
+// The first position from I on that holds a byte at most 32. The text must
+// hold one there, and up to seven bytes behind it must be readable (a text
+// followed by blanks has both).
+inline size_t Padded_Word_End(const char* text, size_t i) {
+  for (;; i += Word_Size) {
+    const uint64_t found = At_Most_Blank_Marks(Load_Low_First(text + i));
+    if (found != 0) return i + Lowest_Marked(found);
+  }
+}
+
+// The gaps (runs of blanks, code 32 only) that begin in (First, Used): the
+// blanks whose byte before is no blank. The byte at First is no blank.
+// Stores the index of each from the left in Starts and returns the count.
+// Reads up to seven bytes behind Used.
+inline int Gap_Starts(const char* line, int first, int used, int* starts) {
+  int gaps = 0;
+  uint64_t blank_before = 0;  // the byte before the word, as a mark in byte 0
+  for (int i = first + 1; i < used; i += static_cast<int>(Word_Size)) {
+    uint64_t blanks = Blank_Marks(Load_Low_First(line + i));
+    const int left = used - i;
+    if (left < static_cast<int>(Word_Size)) blanks &= (uint64_t{1} << (8 * left)) - 1;
+    uint64_t run_starts = blanks & ~((blanks << 8) | blank_before);
+    blank_before = blanks >> 56;
+    for (; run_starts != 0; run_starts &= run_starts - 1) {
+      starts[gaps++] = i + static_cast<int>(Lowest_Marked(run_starts));
+    }
+  }
+  return gaps;
+}
+
+// ---- Groups of sixteen bytes ----
+
 using Bytes = unsigned char __attribute__((vector_size(16)));
 using Halves = uint64_t __attribute__((vector_size(16)));
+constexpr size_t Group_Size = sizeof(Bytes);
 
 inline Bytes Load(const char* at) {
   Bytes bytes;
@@ -21,9 +144,14 @@ inline Bytes Load(const char* at) {
 // 16 when none is.
 inline size_t First_Marked(Bytes marks) {
   const Halves halves = reinterpret_cast<Halves>(marks);
-  if (halves[0] != 0) return static_cast<size_t>(__builtin_ctzll(halves[0]) >> 3);
-  if (halves[1] != 0) return 8 + static_cast<size_t>(__builtin_ctzll(halves[1]) >> 3);
-  return 16;
+  if (halves[0] != 0) return Lowest_Marked(In_Memory_Order(halves[0]));
+  if (halves[1] != 0) return Word_Size + Lowest_Marked(In_Memory_Order(halves[1]));
+  return Group_Size;
+}
+
+// Marks the bytes of the group below Limit.
+inline Bytes Below(Bytes group, unsigned char limit) {
+  return reinterpret_cast<Bytes>(group < limit);
 }
 
 // The first position in [text, text + size) that holds A, B or C, or Size
@@ -33,7 +161,7 @@ inline size_t Find_Any_Of(const char* text, size_t size, char a, char b, char c)
   const unsigned char ua = static_cast<unsigned char>(a);
   const unsigned char ub = static_cast<unsigned char>(b);
   const unsigned char uc = static_cast<unsigned char>(c);
-  if (size < 16) {
+  if (size < Group_Size) {
     for (size_t i = 0; i < size; ++i) {
       const unsigned char x = static_cast<unsigned char>(text[i]);
       if (x == ua || x == ub || x == uc) return i;
@@ -44,12 +172,12 @@ inline size_t Find_Any_Of(const char* text, size_t size, char a, char b, char c)
     const Bytes x = Load(at);
     return reinterpret_cast<Bytes>((x == ua) | (x == ub) | (x == uc));
   };
-  for (size_t i = 0; i + 16 <= size; i += 16) {
+  for (size_t i = 0; i + Group_Size <= size; i += Group_Size) {
     const size_t found = First_Marked(marks(text + i));
-    if (found != 16) return i + found;
+    if (found != Group_Size) return i + found;
   }
-  const size_t found = First_Marked(marks(text + size - 16));
-  return found != 16 ? size - 16 + found : size;
+  const size_t found = First_Marked(marks(text + size - Group_Size));
+  return found != Group_Size ? size - Group_Size + found : size;
 }
 
 }  // namespace Byte_Scan

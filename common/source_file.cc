@@ -38,11 +38,11 @@ bool Is_Standard_Input(std::FILE* file) {
 // last group); only the bytes below 27 need a closer look, and a tab among
 // them passes.
 size_t Plain_Length(const char* begin, size_t size) {
-  for (size_t i = 0; i < size; i += 16) {
-    const Byte_Scan::Bytes x = Byte_Scan::Load(begin + i);
-    const size_t below = Byte_Scan::First_Marked(reinterpret_cast<Byte_Scan::Bytes>(x < 27));
-    if (below == 16) continue;
-    const size_t group_end = i + 16 < size ? i + 16 : size;
+  constexpr size_t Group = Byte_Scan::Group_Size;
+  for (size_t i = 0; i < size; i += Group) {
+    const size_t below = Byte_Scan::First_Marked(Byte_Scan::Below(Byte_Scan::Load(begin + i), 27));
+    if (below == Group) continue;
+    const size_t group_end = i + Group < size ? i + Group : size;
     for (size_t at = i + below; at < group_end; ++at) {
       if (Ends_Plain_Text(begin[at])) return at;
     }

@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "common/byte_scan.h"
 #include "common/checked.h"
 #include "common/constants.h"
 #include "engine/fof.h"
@@ -97,46 +96,6 @@ inline void Put_What(Engine& e, std::string_view word, int gap) {
   }
 }
 
-// The gaps (runs of blanks) after the byte at First, which is above blank,
-// up to Used: the blanks whose byte before is no blank. Stores the index of
-// each gap start, from the left, and returns the count. Eight bytes at a time
-// (the line buffer has room behind it); ~(((y & 7f..7f) + 7f..7f) | y | 7f..7f)
-// marks exactly the zero bytes of y, here the blanks of x.
-int Gap_Starts(const char* line, int first, int used, int* starts) {
-  constexpr uint64_t Ones = 0x0101010101010101ULL;
-  constexpr uint64_t Low_Bits = Ones * 0x7F;
-  int gaps = 0;
-  uint64_t blank_before = 0;  // the byte before the group, as a flag in byte 0
-  for (int i = first + 1; i < used; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, line + i, 8);
-    const uint64_t y = x ^ (Ones * ' ');
-    uint64_t blanks = ~(((y & Low_Bits) + Low_Bits) | y | Low_Bits);
-    if (used - i < 8) blanks &= (uint64_t{1} << (8 * (used - i))) - 1;
-    uint64_t group_starts = blanks & ~((blanks << 8) | blank_before);
-    blank_before = blanks >> 56;
-    for (; group_starts != 0; group_starts &= group_starts - 1) {
-      starts[gaps++] = i + (__builtin_ctzll(group_starts) >> 3);
-    }
-  }
-  return gaps;
-}
-
-// The first byte above blank from From on, or Size when there is none.
-// Eight bytes at a time (the bytes behind Size must be readable): a byte
-// above 32 sets its high bit in (x + 5f..5f) | x, and the lowest such byte is
-// exact (a carry comes only out of a byte that is itself marked).
-size_t First_Above_Blank(const char* text, size_t from, size_t size) {
-  constexpr uint64_t Ones = 0x0101010101010101ULL;
-  for (size_t i = from; i < size; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, text + i, 8);
-    const uint64_t above = ((x + Ones * (127 - 32)) | x) & (Ones * 0x80);
-    if (above != 0) return std::min(size, i + static_cast<size_t>(__builtin_ctzll(above) >> 3));
-  }
-  return size;
-}
-
 // Widens the gaps after the first word as repeated left-to-right passes do:
 // each pass gives every gap one blank more, leftmost first, until the extra
 // blanks run out, so gap i (from 0) ends with Extra / Gaps more blanks, plus
@@ -152,8 +111,9 @@ void Spread_Spaces(Engine& e, int extra) {
   const int* starts = e.Gap_Start;
   int gaps = e.Gap_Count;
   if (!e.Gaps_Known) {
-    const int first_word = static_cast<int>(First_Above_Blank(line, 0, static_cast<size_t>(used)));
-    gaps = Gap_Starts(line, first_word, used, e.Found_Gap_Start);
+    const int first_word =
+        static_cast<int>(Byte_Scan::First_Above_Blank(line, 0, static_cast<size_t>(used)));
+    gaps = Byte_Scan::Gap_Starts(line, first_word, used, e.Found_Gap_Start);
     starts = e.Found_Gap_Start;
   }
   e.Gaps_Known = false;
@@ -200,11 +160,14 @@ void Justify_Line(Engine& e) {
   if (extra > 0) Spread_Spaces(e, extra);
 }
 
-// Only the period gets two blanks after it; "!" and "?" get one.
-int Gap_Before_Word(const Engine& e) {
-  if (e.Line_Empty || e.Last_Char == ' ') return 0;
-  return e.Last_Char == '.' ? 2 : 1;
+// The blanks between the last character placed on a line and the next word:
+// none after a blank, and only the period gets two; "!" and "?" get one.
+constexpr int Gap_After(char last) {
+  if (last == ' ') return 0;
+  return last == '.' ? 2 : 1;
 }
+
+int Gap_Before_Word(const Engine& e) { return e.Line_Empty ? 0 : Gap_After(e.Last_Char); }
 
 // A word too long for an empty line is placed anyway and runs past the right
 // limit; the next word then starts a new line.
@@ -226,101 +189,111 @@ void Put_Word(Engine& e, std::string_view word) {
   }
 }
 
-// The end of the word that starts at I in a text followed by blanks: the
-// first byte at most blank. Eight bytes at a time: a byte below 33 sets its
-// high bit in (x - 0x21..21) & ~x; the lowest such byte is exact (borrows
-// only run upwards from it).
-static_assert(std::endian::native == std::endian::little, "Padded_Word_End reads bytes as words");
-
-inline size_t Padded_Word_End(const char* data, size_t i) {
-  constexpr uint64_t Ones = 0x0101010101010101ULL;
-  for (;; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, data + i, 8);
-    const uint64_t found = (x - Ones * 33) & ~x & (Ones * 0x80);
-    if (found != 0) return i + static_cast<size_t>(__builtin_ctzll(found) >> 3);
+// A text longer than any line can be: word by word on the general road.
+void Put_Long_Text(Engine& e, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && At_Most_Blank(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !At_Most_Blank(text[i])) ++i;
+    if (i > start) Put_Word(e, text.substr(start, i - start));
   }
 }
 
-// Cuts a text line into words and fills them in. The words that simply fit
-// on the line being built (no overstrike, no break) are placed here with the
-// line's state held in locals; every other word takes the road through
-// Put_Word, which places it the same way when it fits.
-void Put_Filled_Text(Engine& e, std::string_view text) {
-  if (text.size() > Line_Buffer_Size) {
-    // Longer than any line can be: word by word on the general road.
-    size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && At_Most_Blank(text[i])) ++i;
-      size_t start = i;
-      while (i < text.size() && !At_Most_Blank(text[i])) ++i;
-      if (i > start) Put_Word(e, text.substr(start, i - start));
-    }
-    return;
+// Cuts a text line into its words, from the left. The line is copied into
+// the engine's Padded_Text with blanks behind it, so that the scan and the
+// word moves may read a little past the end of the text.
+class Word_Cutter {
+ public:
+  Word_Cutter(Engine& e, std::string_view text) : data_(e.Padded_Text), size_(text.size()) {
+    std::memcpy(e.Padded_Text, text.data(), size_);
+    std::memset(e.Padded_Text + size_, ' ', Text_Padding);
+    at_ = Byte_Scan::First_Above_Blank(data_, 0, size_);
   }
-  // The line is copied with blanks behind it, so that the word scan and the
-  // word moves may read a little past the end of the text.
-  const size_t size = text.size();
-  std::memcpy(e.Padded_Text, text.data(), size);
-  std::memset(e.Padded_Text + size, ' ', Text_Padding);
-  const char* data = e.Padded_Text;
-  // I is where the scan stands: after the first call always at the blank
-  // that ended the word before, or at the end.
-  size_t i = First_Above_Blank(data, 0, size);
-  bool first_word = true;
-  auto next_word = [&](std::string_view& word) {
+
+  // The next word; False when there is none.
+  bool Next(std::string_view& word) {
     // Words are mostly one blank apart: that case is decided on one byte,
     // so the next word need not wait for the search.
-    if (!first_word && i + 1 < size && !At_Most_Blank(data[i + 1])) {
-      ++i;
+    if (!first_word_ && at_ + 1 < size_ && !At_Most_Blank(data_[at_ + 1])) {
+      ++at_;
     } else {
-      i = First_Above_Blank(data, i, size);
-      if (i == size) return false;
+      at_ = Byte_Scan::First_Above_Blank(data_, at_, size_);
+      if (at_ == size_) return false;
     }
-    first_word = false;
-    size_t start = i;
-    i = Padded_Word_End(data, i);
-    word = std::string_view(data + start, i - start);
+    first_word_ = false;
+    const size_t start = at_;
+    at_ = Byte_Scan::Padded_Word_End(data_, at_);
+    word = std::string_view(data_ + start, at_ - start);
     return true;
-  };
+  }
+
+ private:
+  const char* data_;
+  size_t size_;
+  // Where the scan stands: after the first word always at the blank that
+  // ended the word before, or at the end.
+  size_t at_ = 0;
+  bool first_word_ = true;
+};
+
+// Places Word and the words after it while they simply fit on the started
+// line, which has no overstrike: as Put_Word would, with the line's state
+// held in locals. Returns False when the text ran out; otherwise Word is the
+// first word that did not fit.
+bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
+  const long limit = Right_Limit(e);
+  long column = e.Column;
+  long next = e.Next_Position;
+  char last = e.Last_Char;
+  int gap_count = e.Gap_Count;
+  bool have_word = true;
+  for (;;) {
+    const long gap = Gap_After(last);
+    const long length = static_cast<long>(word.size());
+    if (column + gap + length > limit || next - 1 + gap + length > Buffer_Size) break;
+    char* target = e.Line_Buffer + next - 1;
+    target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
+    target[1] = ' ';
+    e.Gap_Start[gap_count] = static_cast<int>(next - 1);
+    gap_count += gap != 0;
+    // A short word goes as one 16-byte move: both buffers have room behind.
+    if (length <= 16) {
+      std::memcpy(target + gap, word.data(), 16);
+    } else {
+      std::memcpy(target + gap, word.data(), word.size());
+    }
+    next += gap + length;
+    column += gap + length;
+    last = word.back();
+    have_word = words.Next(word);
+    if (!have_word) break;
+  }
+  e.Column = static_cast<int>(column);
+  e.Next_Position = static_cast<int>(next);
+  e.Last_Char = last;
+  e.Gap_Count = gap_count;
+  return have_word;
+}
+
+// Cuts a text line into words and fills them in. The words that simply fit
+// on the line being built (no overstrike, no break) take the short road of
+// Place_Fitting_Words; every other word takes the road through Put_Word,
+// which places it the same way when it fits.
+void Put_Filled_Text(Engine& e, std::string_view text) {
+  if (text.size() > Line_Buffer_Size) {
+    Put_Long_Text(e, text);
+    return;
+  }
+  Word_Cutter words(e, text);
   std::string_view word;
-  bool have_word = next_word(word);
+  bool have_word = words.Next(word);
   while (have_word) {
     if (!e.Line_Empty && !e.Flags[Underline] && !e.Flags[Bold]) {
-      const long limit = Right_Limit(e);
-      long column = e.Column;
-      long next = e.Next_Position;
-      char last = e.Last_Char;
-      int gap_count = e.Gap_Count;
-      for (;;) {
-        const long gap = last == ' ' ? 0 : (last == '.' ? 2 : 1);
-        const long length = static_cast<long>(word.size());
-        if (column + gap + length > limit || next - 1 + gap + length > Buffer_Size) break;
-        char* target = e.Line_Buffer + next - 1;
-        target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
-        target[1] = ' ';
-        e.Gap_Start[gap_count] = static_cast<int>(next - 1);
-        gap_count += gap != 0;
-        // A short word goes as one 16-byte move: both buffers have room behind.
-        if (length <= 16) {
-          std::memcpy(target + gap, word.data(), 16);
-        } else {
-          std::memcpy(target + gap, word.data(), word.size());
-        }
-        next += gap + length;
-        column += gap + length;
-        last = word.back();
-        have_word = next_word(word);
-        if (!have_word) break;
-      }
-      e.Column = static_cast<int>(column);
-      e.Next_Position = static_cast<int>(next);
-      e.Last_Char = last;
-      e.Gap_Count = gap_count;
-      if (!have_word) break;
+      if (!Place_Fitting_Words(e, words, word)) break;
     }
     Put_Word(e, word);
-    have_word = next_word(word);
+    have_word = words.Next(word);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "common/byte_scan.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
 #include "index_generator/qlmidx.h"
@@ -28,15 +29,9 @@ int Read_Header_Number(Source_File::Handle& input, Line_Reader& reader) {
   }
 }
 
-static_assert(std::endian::native == std::endian::little, "Word_At reads bytes as words");
-
-// Eight bytes in big-endian order: comparing such words as numbers compares
+// Eight bytes, the first highest: comparing such words as numbers compares
 // the bytes as unsigned characters, so "B" comes before "a".
-uint64_t Word_At(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return __builtin_bswap64(word);
-}
+uint64_t Word_At(const char* bytes) { return Byte_Scan::Load_High_First(bytes); }
 
 constexpr size_t Word_Length = sizeof(uint64_t);
 
