@@ -89,7 +89,9 @@ TEST_F(Contents_Test, UnprintedTablesThatCannotBeWrittenOut) {
   Contents::Close_All();
   Output_File::Fail_Writes_After(-1);
   Contents::Close_All();
-  EXPECT_EQ(Read("cnt0.cnt") + Read("cnt3.cnt"), " 1\r\nF");
+  // The five bytes the disk takes go to the first table closed.
+  EXPECT_EQ(Read("cnt0.cnt"), " 1\r\nF");
+  EXPECT_EQ(Read("cnt3.cnt"), "");
   EXPECT_EQ(Log(),
             "Error   : 4.4.A. Cannot write file: cnt0.cnt (No space left on device)(doc: 0)\r\n"
             "Error   : 4.4.A. Cannot write file: cnt3.cnt (No space left on device)(doc: 0)\r\n");

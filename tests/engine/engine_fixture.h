@@ -3,9 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -18,6 +16,7 @@
 #include "common/constants.h"
 #include "common/messages.h"
 #include "engine/fof.h"
+#include "tests/common/temp_dir.h"
 
 namespace engine_test {
 
@@ -52,9 +51,7 @@ inline std::string Small_Bottom(int filler) { return Blank_Lines(filler) + Line(
 class Engine_Test : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/engine_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.Root();
     Messages::Reset();
     Messages::Initialize(dir_ + "/log");
   }
@@ -63,7 +60,6 @@ class Engine_Test : public testing::Test {
     Messages::Reset();
     // The program keeps its engine for the whole run; each test frees its own.
     FOF::Release(file_);
-    std::filesystem::remove_all(dir_);
   }
 
   void Open(const Layout& layout = Layout()) {
@@ -118,7 +114,8 @@ class Engine_Test : public testing::Test {
     return texts;
   }
 
-  std::string dir_;
+  Temp_Dir temp_;
+  std::string dir_;  // the directory's path
   FOF::Formatted_File file_ = nullptr;
 };
 
