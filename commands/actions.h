@@ -17,7 +17,7 @@ struct Package_State {
   Natural_15 Contents_Level = 0;
   std::string_view Index_File_Name = Index::File_Name;
   bool Index_Created = false;
-  Bounded<1, 32767> Index_Length = 35;
+  Bounded<1, Max_Natural_15> Index_Length = 35;
   Include_Handler Include = nullptr;
 };
 

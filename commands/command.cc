@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "commands/actions.h"
+#include "common/characters.h"
+#include "common/decimal.h"
 #include "common/messages.h"
 #include "common/name_key.h"
 
@@ -14,15 +16,15 @@ using Constants::Message;
 Package_State State;
 
 namespace {
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 }  // namespace
 
 void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
   size_t end = 0;
-  while (end < line.size() && !Is_Blank(line[end])) ++end;
+  while (end < line.size() && !Is_Blank_Like(line[end])) ++end;
   word = line.substr(0, end);
   size_t start = end;
-  while (start < line.size() && Is_Blank(line[start])) ++start;
+  while (start < line.size() && Is_Blank_Like(line[start])) ++start;
   rest = line.substr(start);
 }
 
@@ -90,30 +92,12 @@ bool Rename_Command(std::string_view old_name, std::string_view new_name) {
 }
 
 int Numeric_Value(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && Is_Blank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  size_t digits_start = i;
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (value <= 32768) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  bool has_digits = i > digits_start;
-  while (i < text.size() && Is_Blank(text[i])) ++i;
-  if (negative) value = -value;
-  if (!has_digits || i != text.size() || value < 0 || value > 32767) {
-    std::string detail;
-    detail.reserve(text.size() + 2);
-    detail.append("\"").append(text).append("\"");
-    Messages::Error(Message::M_4_1_O, detail);
-    return 0;
-  }
-  return static_cast<int>(value);
+  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
+  std::string detail;
+  detail.reserve(text.size() + 2);
+  detail.append("\"").append(text).append("\"");
+  Messages::Error(Message::M_4_1_O, detail);
+  return 0;
 }
 
 int Relative_Value(std::string_view text, int current) {
@@ -123,7 +107,7 @@ int Relative_Value(std::string_view text, int current) {
   bool subtract = first == '-';
   std::string_view number = (add || subtract) ? text.substr(1) : text;
   size_t end = 0;
-  while (end < number.size() && !Is_Blank(number[end])) ++end;
+  while (end < number.size() && !Is_Blank_Like(number[end])) ++end;
   int n = Numeric_Value(number.substr(0, end));
   long result;
   if (add) {
@@ -133,7 +117,7 @@ int Relative_Value(std::string_view text, int current) {
   } else {
     result = n;
   }
-  return static_cast<int>(Check_Range<0, 32767>(result));
+  return static_cast<int>(Check_Range<0, Max_Natural_15>(result));
 }
 
 void Process(Source_File::Handle& source, FOF::Formatted_File& output, std::string_view arguments,

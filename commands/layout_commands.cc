@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "commands/actions.h"
+#include "common/characters.h"
 #include "common/messages.h"
 #include "variables/variable.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr size_t Write_Buffer_Length = 20;
 
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 int Value(FOF::Formatted_File file, Value_Kind kind) { return FOF::Get_Value(file, kind); }
 void Set(FOF::Formatted_File file, Value_Kind kind, long value) {
@@ -84,7 +85,7 @@ void Set_Title_Count(FOF::Formatted_File file, std::string_view arguments, bool 
 }
 
 std::string_view Trim_Right(std::string_view part) {
-  while (!part.empty() && Is_Blank(part.back())) part.remove_suffix(1);
+  while (!part.empty() && Is_Blank_Like(part.back())) part.remove_suffix(1);
   return part;
 }
 
@@ -105,7 +106,7 @@ void Set_Title(FOF::Formatted_File file, std::string_view arguments, bool header
     }
     i = 1;
   }
-  while (i < arguments.size() && Is_Blank(arguments[i])) ++i;
+  while (i < arguments.size() && Is_Blank_Like(arguments[i])) ++i;
   if (i < arguments.size()) {
     char delimiter = arguments[i++];
     for (std::string_view& part : parts) {

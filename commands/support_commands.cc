@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands/actions.h"
+#include "common/characters.h"
 #include "common/console.h"
 #include "common/messages.h"
 #include "contents_index/contents.h"
@@ -28,9 +29,9 @@ constexpr std::string_view Register_Bad_Letter = "(reg ID)";
 constexpr std::string_view Default_Prompt_End = "> ";
 
 // The special characters that a "cc", "ec" or "fc" without argument brings back.
-constexpr char Default_Command_Character = '.';
-constexpr char Default_Escape_Character = '_';
-constexpr char Default_Variable_Character = '@';
+using Characters::Default_Command_Character;
+using Characters::Default_Escape_Character;
+using Characters::Default_Variable_Character;
 
 constexpr int Default_Indent_Step = 3;
 constexpr int Last_Contents_Table = 5;
@@ -214,8 +215,8 @@ void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_vie
           (FOF::Get_Value(file, FOF::Header_Lines) + FOF::Get_Value(file, FOF::Footer_Lines) +
            FOF::Get_Value(file, FOF::Top_Lines) + FOF::Get_Value(file, FOF::Bottom_Lines));
       Index::Create(State.Index_File_Name, To_Int16(State.Index_Length),
-                    To_Int16(Check_Range<0, 32767>(text_width)),
-                    To_Int16(Check_Range<0, 32767>(body_lines)));
+                    To_Int16(Check_Range<0, Max_Natural_15>(text_width)),
+                    To_Int16(Check_Range<0, Max_Natural_15>(body_lines)));
       State.Index_Created = true;
     } catch (...) {
       Messages::Error(Message::M_4_1_H);

@@ -42,7 +42,13 @@ class Bounded {
 };
 
 // The 16-bit signed settings of the engine and the registers.
-constexpr int16_t To_Int16(long v) { return static_cast<int16_t>(Check_Range<-32768, 32767>(v)); }
+constexpr int16_t To_Int16(long v) {
+  return static_cast<int16_t>(Check_Range<INT16_MIN, INT16_MAX>(v));
+}
+
+// The 15-bit bound: the largest argument value, line number, count of the
+// diagnostics, contents level, settings stack depth.
+constexpr int Max_Natural_15 = 32767;
 
 // Values read from command arguments, counts of the diagnostics.
-using Natural_15 = Bounded<0, 32767>;
+using Natural_15 = Bounded<0, Max_Natural_15>;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/checked.h"
 #include "common/console.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
@@ -11,8 +12,6 @@
 namespace Messages {
 
 namespace {
-
-constexpr int Max_Count = 32767;
 
 bool initialized = false;
 bool to_console = false;
@@ -72,19 +71,19 @@ void Initialize(std::string_view log_name) {
 
 void Error(std::string_view text) {
   Report("Error   : ", text, {});
-  if (error_count < Max_Count) ++error_count;
+  if (error_count < Max_Natural_15) ++error_count;
 }
 
 void Error(Constants::Message message) { Error(Constants::Text(message)); }
 
 void Error(Constants::Message message, std::string_view detail) {
   Report("Error   : ", Constants::Text(message), detail);
-  if (error_count < Max_Count) ++error_count;
+  if (error_count < Max_Natural_15) ++error_count;
 }
 
 void Warning(Constants::Message message) {
   Report("Warning : ", Constants::Text(message), {});
-  if (warning_count < Max_Count) ++warning_count;
+  if (warning_count < Max_Natural_15) ++warning_count;
 }
 
 void Summary() {

@@ -9,7 +9,7 @@ namespace Variable {
 namespace {
 char file_name[Max_File_Name_Length];
 int file_name_length = 0;
-Bounded<0, Max_Line_Number> line_number = 0;
+Natural_15 line_number = 0;
 }  // namespace
 
 void Set_File_Name(std::string_view name) {
@@ -28,7 +28,7 @@ void Set_Line_Number(int n) { line_number = n; }
 int Line_Number() { return line_number; }
 
 void Increment_Line_Number() {
-  if (line_number == Max_Line_Number) {
+  if (line_number == Max_Natural_15) {
     Messages::Error(Constants::Message::M_4_2_I);
     return;
   }

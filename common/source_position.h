@@ -7,7 +7,6 @@
 namespace Variable {
 
 constexpr int Max_File_Name_Length = 100;
-constexpr int Max_Line_Number = 32767;
 
 // Stores the name (cut to its first 100 characters) and sets the line to 0.
 void Set_File_Name(std::string_view name);

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <exception>
 
+#include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
+#include "common/decimal.h"
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
@@ -15,7 +17,6 @@ namespace Contents {
 
 namespace {
 
-constexpr int Max_Level = 32767;
 // Contents lines are built in a buffer of this size, so neither the line
 // width nor the end of the text may lie beyond it. Table file lines are read
 // in pieces of the same size.
@@ -34,37 +35,18 @@ int current_table = 0;
 char table_file_name[] = "cnt0.cnt";
 std::array<Table, Table_Count> tables;
 
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+using Characters::Is_Blank_Like;
 
 std::string_view File_Name() { return std::string_view(table_file_name, 8); }
 
-// Optional blanks, an optional sign, digits, optional blanks; anything else,
-// or a value outside 0..32767, is level 0.
+// The characters up to and including the first blank-like one are skipped;
+// the rest is a decimal number, or level 0 when it is none (or there is no
+// blank-like character).
 int Level_Of(std::string_view level_line) {
   size_t blank = 0;
-  while (blank < level_line.size() && !Is_Blank(level_line[blank])) ++blank;
+  while (blank < level_line.size() && !Is_Blank_Like(level_line[blank])) ++blank;
   if (blank == level_line.size()) return 0;
-  std::string_view rest = level_line.substr(blank + 1);
-  size_t first = 0;
-  while (first < rest.size() && Is_Blank(rest[first])) ++first;
-  size_t last = rest.size();
-  while (last > first && Is_Blank(rest[last - 1])) --last;
-  rest = rest.substr(first, last - first);
-  if (rest.empty()) return 0;
-  bool negative = false;
-  if (rest.front() == '+' || rest.front() == '-') {
-    negative = rest.front() == '-';
-    rest.remove_prefix(1);
-  }
-  if (rest.empty()) return 0;
-  long value = 0;
-  for (char c : rest) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-    if (value > Max_Level) return 0;
-  }
-  if (negative && value != 0) return 0;
-  return static_cast<int>(value);
+  return Decimal::Parse(level_line.substr(blank + 1)).value_or(0);
 }
 
 // One line of the table file. A line that does not fit the read buffer would
@@ -166,7 +148,7 @@ std::string Table_File_Name(int table) {
 
 void Add_Line(int level, std::string_view text, std::string_view page_text) {
   try {
-    Check_Range<0, Max_Level>(level);
+    Check_Range<0, Max_Natural_15>(level);
     Table& table = tables[current_table];
     if (!table.Is_Open) {
       table.File.Create(File_Name());

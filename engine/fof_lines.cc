@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/byte_scan.h"
+#include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
 #include "engine/fof.h"
@@ -19,13 +20,13 @@ constexpr int Buffer_Size = static_cast<int>(Line_Buffer_Size);
 constexpr char Backspace = '\b';
 constexpr char Underline_Mark = '_';
 
-bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 bool Is_Punctuation(char c) { return c == '!' || c == ',' || c == '.' || c == ';' || c == '?'; }
 
 // Punctuation is overstruck by itself unless everything is underlined.
 char Underline_Byte(const Engine& e, char c) {
-  if (At_Most_Blank(c)) return c;
+  if (Is_Blank_Like(c)) return c;
   if (e.Flags[Underline_All] || !Is_Punctuation(c)) return Underline_Mark;
   return c;
 }
@@ -193,9 +194,9 @@ void Put_Word(Engine& e, std::string_view word) {
 void Put_Long_Text(Engine& e, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && At_Most_Blank(text[i])) ++i;
+    while (i < text.size() && Is_Blank_Like(text[i])) ++i;
     size_t start = i;
-    while (i < text.size() && !At_Most_Blank(text[i])) ++i;
+    while (i < text.size() && !Is_Blank_Like(text[i])) ++i;
     if (i > start) Put_Word(e, text.substr(start, i - start));
   }
 }
@@ -215,7 +216,7 @@ class Word_Cutter {
   bool Next(std::string_view& word) {
     // Words are mostly one blank apart: that case is decided on one byte,
     // so the next word need not wait for the search.
-    if (!first_word_ && at_ + 1 < size_ && !At_Most_Blank(data_[at_ + 1])) {
+    if (!first_word_ && at_ + 1 < size_ && !Is_Blank_Like(data_[at_ + 1])) {
       ++at_;
     } else {
       at_ = Byte_Scan::First_Above_Blank(data_, at_, size_);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
 #include "engine/fof.h"
@@ -13,7 +14,7 @@ namespace {
 
 using Constants::Message;
 
-bool At_Most_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 // The part with every "#" replaced by the page-number text, trailing blanks
 // and control bytes dropped, in the engine's Expanded_Part. The view lives
@@ -34,7 +35,7 @@ std::string_view Expand_Title_Part(Engine& e, std::string_view part, std::string
     part.remove_prefix(mark + 1);
   }
   append(part);
-  while (length > 0 && At_Most_Blank(expanded_part[length - 1])) --length;
+  while (length > 0 && Is_Blank_Like(expanded_part[length - 1])) --length;
   return std::string_view(expanded_part, length);
 }
 

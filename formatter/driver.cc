@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "commands/command.h"
 #include "common/arguments.h"
 #include "common/console.h"
+#include "common/decimal.h"
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
@@ -87,27 +89,6 @@ void Help() {
 
 bool Is_File_Name(std::string_view entry) { return entry.empty() || entry[0] != '-'; }
 
-// A decimal number with optional blanks around it and an optional sign;
-// -1 when the text is none or lies outside 0..32767.
-int Offset_Value(std::string_view text) {
-  size_t i = 0;
-  auto blank = [&](size_t k) { return static_cast<unsigned char>(text[k]) <= ' '; };
-  while (i < text.size() && blank(i)) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  size_t digits = i;
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (value <= 32768) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  if (i == digits) return -1;
-  while (i < text.size() && blank(i)) ++i;
-  if (i != text.size()) return -1;
-  if (negative) value = -value;
-  return value < 0 || value > 32767 ? -1 : static_cast<int>(value);
-}
-
 // The key is the second and third characters ("-h" gives "h ", "-" alone
 // two blanks); what follows it is ignored but for the offset's number.
 Option_Code Option_Of(std::string_view entry) {
@@ -146,13 +127,14 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       settings.Overwrite = true;
       break;
     case Option_Code::Offset_Option: {
-      int offset = entry.size() > 3 ? Offset_Value(entry.substr(3)) : -1;
-      if (offset < 0) {
+      const std::optional<int> offset =
+          entry.size() > 3 ? Decimal::Parse(entry.substr(3)) : std::nullopt;
+      if (!offset) {
         settings.Proceed = false;
         settings.Unusable = true;
         settings.Column_Offset = 0;
       } else {
-        settings.Column_Offset = offset;
+        settings.Column_Offset = *offset;
       }
       break;
     }

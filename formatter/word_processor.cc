@@ -5,6 +5,7 @@
 
 #include "commands/command.h"
 #include "common/byte_scan.h"
+#include "common/characters.h"
 #include "common/messages.h"
 #include "common/source_file.h"
 #include "engine/fof.h"
@@ -28,7 +29,7 @@ long long lines_read = 0;      // source and macro lines read in this run
 
 struct line_limit_reached {};
 
-bool Is_Blank_Like(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 bool Is_Blank_Line(const char* line, size_t last) {
   for (size_t i = 0; i < last; ++i) {

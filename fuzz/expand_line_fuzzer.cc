@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/characters.h"
 #include "common/messages.h"
 #include "formatter/word_processor.h"
 #include "fuzz/fuzz_support.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool Is_Blank_Like(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 }  // namespace
 

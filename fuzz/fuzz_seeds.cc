@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/characters.h"
 #include "tests/e2e/escaped_bytes.h"
 
 namespace {
@@ -84,16 +85,16 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 // The argument of a command line ".NAME ARGUMENT" whose name is one of NAMES.
 bool Argument_Of(const std::string& line, const std::set<std::string>& names,
                  std::string& argument) {
   if (line.size() < 2 || line[0] != '.') return false;
   size_t end = 1;
-  while (end < line.size() && !Is_Blank(line[end])) ++end;
+  while (end < line.size() && !Is_Blank_Like(line[end])) ++end;
   if (!names.contains(line.substr(1, end - 1))) return false;
-  while (end < line.size() && Is_Blank(line[end])) ++end;
+  while (end < line.size() && Is_Blank_Like(line[end])) ++end;
   argument = line.substr(end);
   return true;
 }

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "common/byte_scan.h"
+#include "common/characters.h"
+#include "common/decimal.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
 #include "index_generator/qlmidx.h"
@@ -14,9 +17,7 @@ namespace Qlmidx {
 
 namespace {
 
-constexpr int Max_Number = 32767;
-
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 int Read_Header_Number(Source_File::Handle& input, Line_Reader& reader) {
   if (input.End_Of_File()) throw input_file_format();
@@ -82,26 +83,8 @@ void Drop_Work_File(Run_State& state) {
 }
 
 int To_Number(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && Is_Blank(text[i])) ++i;
-  if (i == text.size()) throw invalid_number();
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') {
-    negative = text[i] == '-';
-    ++i;
-  }
-  size_t first_digit = i;
-  int value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10 + (text[i] - '0');
-    if (value > Max_Number) throw invalid_number();
-    ++i;
-  }
-  if (i == first_digit) throw invalid_number();
-  while (i < text.size() && Is_Blank(text[i])) ++i;
-  if (i != text.size()) throw invalid_number();
-  if (negative && value != 0) throw invalid_number();
-  return value;
+  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
+  throw invalid_number();
 }
 
 char To_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

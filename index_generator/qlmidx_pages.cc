@@ -2,13 +2,14 @@
 #include <cstring>
 #include <string>
 
+#include "common/characters.h"
 #include "common/output_file.h"
 #include "index_generator/qlmidx.h"
 
 namespace Qlmidx {
 
 namespace {
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 }  // namespace
 
 bool Is_Heading(Column_Plan& plan, std::string_view record, int column) {
@@ -18,7 +19,7 @@ bool Is_Heading(Column_Plan& plan, std::string_view record, int column) {
     return false;
   }
   for (size_t i = 1; i < record.size(); ++i) {
-    if (!Is_Blank(record[i])) return false;
+    if (!Is_Blank_Like(record[i])) return false;
   }
   seen = true;
   return true;

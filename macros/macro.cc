@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/characters.h"
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/name_key.h"
@@ -36,7 +37,7 @@ std::deque<Macro_Record> records;
 std::unordered_map<Key, Macro_Record*, Name_Key_Hash> known;
 size_t stored_lines = 0;  // in all records
 
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+using Characters::Is_Blank_Like;
 
 void Check_Reading(Macro_Handle macro) {
   if (macro == nullptr || macro->Mode != Macro_Mode::Reading) throw macro_not_open();
@@ -130,12 +131,12 @@ void Define_Parameters(std::string_view name, std::string_view arguments) {
     size_t position = 0;
     int parameter = 1;
     for (; parameter <= Word_Parameters + 1; ++parameter) {
-      while (position < arguments.size() && Is_Blank(arguments[position])) ++position;
+      while (position < arguments.size() && Is_Blank_Like(arguments[position])) ++position;
       if (position == arguments.size()) break;
       size_t end = arguments.size();
       if (parameter <= Word_Parameters) {
         end = position;
-        while (end < arguments.size() && !Is_Blank(arguments[end])) ++end;
+        while (end < arguments.size() && !Is_Blank_Like(arguments[end])) ++end;
       }
       parameter_name = static_cast<char>('0' + parameter);
       Variable::Set_Var(std::string_view(&parameter_name, 1),

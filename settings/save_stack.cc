@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
 #include "common/messages.h"
@@ -16,9 +17,9 @@ namespace {
 struct Settings_Snapshot {
   std::array<int16_t, FOF::Value_Kind_Count> Values{};
   std::array<bool, FOF::Flag_Kind_Count> Flags{};
-  char Command_Character = '.';
-  char Escape_Character = '_';
-  char Variable_Character = '@';
+  char Command_Character = Characters::Default_Command_Character;
+  char Escape_Character = Characters::Default_Escape_Character;
+  char Variable_Character = Characters::Default_Variable_Character;
   bool Auto_Paragraph = false;
   bool Bold_Enabled = true;
   bool Underline_Enabled = true;
@@ -34,7 +35,7 @@ struct Settings_Snapshot {
 // chain is kept here, so that none becomes unreachable when a save on an
 // empty stack starts a new chain.
 std::deque<Settings_Snapshot> slots;
-Bounded<0, Max_Depth> depth = 0;
+Natural_15 depth = 0;
 Settings_Snapshot* top = nullptr;
 
 }  // namespace

@@ -3,11 +3,12 @@
 // the enable switches for bold and underline, and the three line counts.
 #pragma once
 
+#include "common/checked.h"
 #include "engine/fof.h"
 
 namespace Save_Stack {
 
-constexpr int Max_Depth = 32767;
+constexpr int Max_Depth = Max_Natural_15;
 
 // Empties the stack (start-up, and tests).
 void Initialize();

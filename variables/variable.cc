@@ -5,6 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
 #include "common/messages.h"
@@ -24,9 +25,9 @@ bool auto_paragraph = false;
 Natural_15 bold_count = 0;
 Natural_15 center_count = 0;
 Natural_15 underline_count = 0;
-char command_character = '.';
-char escape_character = '_';
-char variable_character = '@';
+char command_character = Characters::Default_Command_Character;
+char escape_character = Characters::Default_Escape_Character;
+char variable_character = Characters::Default_Variable_Character;
 std::array<int16_t, Register_Count> registers{};
 
 // Keys are unique (a second Set_Var updates the pair in place), so a lookup
@@ -53,9 +54,9 @@ void Initialize() {
   bold_count = 0;
   center_count = 0;
   underline_count = 0;
-  command_character = '.';
-  escape_character = '_';
-  variable_character = '@';
+  command_character = Characters::Default_Command_Character;
+  escape_character = Characters::Default_Escape_Character;
+  variable_character = Characters::Default_Variable_Character;
   registers.fill(0);
   variables.clear();
   one_character_values.fill(nullptr);
