@@ -1,6 +1,7 @@
 #include "common/constants.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace Constants {
 
@@ -68,6 +69,9 @@ constexpr std::array<std::string_view, static_cast<size_t>(Message::Count)> Mess
     "4.4.A. Cannot write file: ",
 };
 
+// A text missing at the end of the list would be an empty one.
+static_assert(!Message_Texts.back().empty(), "every message has its text");
+
 struct Built_In_Name {
   Command_Code code;
   const char* name;
@@ -75,7 +79,7 @@ struct Built_In_Name {
 
 // Storage order matters: a search takes the first matching entry and "lex"
 // renames the first matching entry.
-constexpr Built_In_Name Built_In_Names[Command_Table_Size] = {
+constexpr Built_In_Name Built_In_Names[] = {
     {Command_Code::Auto_Paragraph, "ap"},
     {Command_Code::Bold, "bd"},
     {Command_Code::Bold, "bold"},
@@ -197,6 +201,9 @@ constexpr Built_In_Name Built_In_Names[Command_Table_Size] = {
     {Command_Code::Write, "wr"},
     {Command_Code::Write, "write"},
 };
+
+static_assert(std::size(Built_In_Names) == Command_Table_Size,
+              "the command table holds exactly the built-in names");
 
 }  // namespace
 

@@ -332,7 +332,11 @@ void Close_Files() {
 
 }  // namespace
 
-void Start_Up() {
+// The one place where the packages start, in this order: the command name
+// table first, since Command builds its index from it; the reports next, so
+// that every later step can report; then the packages along the road of a
+// source line, from the variables to the word processor.
+void Start_Up(long long line_limit) {
   Constants::Fill_Command_Table();
   Messages::Reset();
   Variable::Initialize();
@@ -341,11 +345,11 @@ void Start_Up() {
   Contents::Initialize();
   Index::Initialize();
   Command::Initialize();
-  Word_Processor::Reset();
+  Word_Processor::Reset(line_limit);
 }
 
-int Run(int argc, const char* const* argv) {
-  Start_Up();
+int Run(int argc, const char* const* argv, long long line_limit) {
+  Start_Up(line_limit);
   Arguments::Set_Command_Line(argc, argv);
   Run_Settings settings;
   try {

@@ -21,11 +21,11 @@ namespace {
 FOF::Formatted_File output = nullptr;
 bool output_open = false;
 bool previous_line_blank = true;
-int active_files = 0;          // activations of Process_File now running
-long include_activations = 0;  // files the include command opened in this run
-int macro_calls_in_a_row = 0;  // since the last source line was read
-long long line_limit = -1;     // lines a run may read (test seam); negative: any
-long long lines_read = 0;      // source and macro lines read in this run
+int active_files = 0;                  // activations of Process_File now running
+long include_activations = 0;          // files the include command opened in this run
+int macro_calls_in_a_row = 0;          // since the last source line was read
+long long line_limit = No_Line_Limit;  // lines a run may read; negative: any
+long long lines_read = 0;              // source and macro lines read in this run
 
 struct line_limit_reached {};
 
@@ -388,7 +388,7 @@ void Close_Output_File() {
   FOF::Close(output);
 }
 
-void Reset() {
+void Reset(long long line_limit_of_run) {
   FOF::Release(output);  // closes its file, if still open
   output_open = false;
   previous_line_blank = true;
@@ -396,8 +396,7 @@ void Reset() {
   include_activations = 0;
   macro_calls_in_a_row = 0;
   lines_read = 0;
+  line_limit = line_limit_of_run;
 }
-
-void Set_Line_Limit(long long lines) { line_limit = lines; }
 
 }  // namespace Word_Processor

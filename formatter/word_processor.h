@@ -32,14 +32,14 @@ void Close_Output_File();
 constexpr size_t Line_Length = 400;
 void Expand_Line(char* line, size_t& last);
 
+constexpr long long No_Line_Limit = -1;
+
 // Back to the start-up state: the output document (its engine released), the
 // blank-line memory and the nesting counts. Run at start-up, so that the
 // formatter can also run more than once in one process (the fuzz target).
-void Reset();
-
-// Test seam: a run reads at most this many lines, from sources and macros
-// together; past that every file's processing ends as after a read error.
-// Negative (the default): no limit. The fuzz target bounds its runs with it.
-void Set_Line_Limit(long long lines);
+// The run that follows reads at most Line_Limit lines, from sources and
+// macros together; past that every file's processing ends as after a read
+// error. The fuzz target bounds its runs so.
+void Reset(long long line_limit = No_Line_Limit);
 
 }  // namespace Word_Processor

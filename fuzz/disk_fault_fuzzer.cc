@@ -22,11 +22,13 @@ namespace fs = std::filesystem;
 constexpr char Source_Name[] = "fz-src-7c20.qlm";
 constexpr char Output_Name[] = "fz-out-7c20.txt";
 
+// Runs bounded as in the formatter target.
+constexpr long long Run_Line_Limit = 100000;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Make_Work_Dir("qlm-disk-fuzz");
-  Word_Processor::Set_Line_Limit(100000);
   return 0;
 }
 
@@ -43,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* plain[] = {"qlm", Source_Name, Output_Name, nullptr};
   Output_File::Fail_Writes_After(bytes_before_fault);
   if (log_errors) {
-    Driver::Run(4, logged);
+    Driver::Run(4, logged, Run_Line_Limit);
   } else {
-    Driver::Run(3, plain);
+    Driver::Run(3, plain, Run_Line_Limit);
   }
   Output_File::Fail_Writes_After(-1);
   Word_Processor::Reset();

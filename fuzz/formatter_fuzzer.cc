@@ -24,16 +24,17 @@ namespace fs = std::filesystem;
 constexpr char Source_Name[] = "fz-src-9e41.qlm";
 constexpr char Output_Name[] = "fz-out-9e41.txt";
 
+// A short source may rightly ask for millions of lines: a macro that calls
+// itself restarts up to 999 times for every source line, and macros copied
+// into macros double with every copy line. Such a run ends, but far too
+// slowly for fuzzing; the limit cuts it off (a loop inside one line is still
+// caught by the fuzzer's time limit).
+constexpr long long Run_Line_Limit = 100000;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Make_Work_Dir("qlm-fuzz");
-  // A short source may rightly ask for millions of lines: a macro that calls
-  // itself restarts up to 999 times for every source line, and macros copied
-  // into macros double with every copy line. Such a run ends, but far too
-  // slowly for fuzzing; the limit cuts it off (a loop inside one line is
-  // still caught by the fuzzer's time limit).
-  Word_Processor::Set_Line_Limit(100000);
   return 0;
 }
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     source.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const char* argv[] = {"qlm", Source_Name, Output_Name, nullptr};
-  Driver::Run(3, argv);
+  Driver::Run(3, argv, Run_Line_Limit);
   // Close what the run left open before its files go.
   Word_Processor::Reset();
   Index::Initialize();
