@@ -6,6 +6,7 @@
 #include "common/characters.h"
 #include "common/console.h"
 #include "common/messages.h"
+#include "common/source_position.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
 #include "macros/macro.h"
@@ -127,7 +128,7 @@ void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_
   char buffer[Macro_Line_Length];
   while (!source.End_Of_File()) {
     size_t last = source.Get_Line(buffer, sizeof buffer);
-    Variable::Increment_Line_Number();
+    Source_Position::Increment_Line_Number();
     if (last == 0) continue;
     std::string_view line(buffer, last);
     if (line[0] != Variable::Command_Character()) {

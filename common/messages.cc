@@ -29,10 +29,11 @@ std::string Image(int n) {
 void Report(std::string_view prefix, std::string_view text, std::string_view detail) {
   if (!initialized) Initialize("");
   std::string line;
-  line.reserve(prefix.size() + text.size() + detail.size() + Variable::Max_File_Name_Length + 10);
+  line.reserve(prefix.size() + text.size() + detail.size() + Source_Position::Max_File_Name_Length +
+               10);
   line.append(prefix).append(text).append(detail);
-  line.append("(").append(Variable::File_Name()).append(":");
-  line.append(Image(Variable::Line_Number())).append(")");
+  line.append("(").append(Source_Position::File_Name()).append(":");
+  line.append(Image(Source_Position::Line_Number())).append(")");
   if (to_console || !log.Is_Open()) {
     Console::Put_Line(line);
   } else {

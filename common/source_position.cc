@@ -4,7 +4,7 @@
 #include "common/constants.h"
 #include "common/messages.h"
 
-namespace Variable {
+namespace Source_Position {
 
 namespace {
 char file_name[Max_File_Name_Length];
@@ -35,4 +35,4 @@ void Increment_Line_Number() {
   ++line_number;
 }
 
-}  // namespace Variable
+}  // namespace Source_Position

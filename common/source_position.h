@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace Variable {
+namespace Source_Position {
 
 constexpr int Max_File_Name_Length = 100;
 
@@ -16,4 +16,4 @@ int Line_Number();
 // Adds 1; at 32767 reports "4.2.I" and the number stays.
 void Increment_Line_Number();
 
-}  // namespace Variable
+}  // namespace Source_Position

@@ -12,6 +12,7 @@
 #include "common/arguments.h"
 #include "common/console.h"
 #include "common/decimal.h"
+#include "common/file_list.h"
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
@@ -303,8 +304,8 @@ void Choose_Console() {
 
 void Main_Run(Run_Settings& settings) {
   Messages::Initialize("");
-  Variable::Set_File_Name(Program_Name);
-  Variable::Set_Line_Number(0);
+  Source_Position::Set_File_Name(Program_Name);
+  Source_Position::Set_Line_Number(0);
   Choose_Console();
   Console::Put_Line(Banner);
   File_List::Initialize(true, Program_Name);

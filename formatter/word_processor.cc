@@ -8,6 +8,7 @@
 #include "common/characters.h"
 #include "common/messages.h"
 #include "common/source_file.h"
+#include "common/source_position.h"
 #include "engine/fof.h"
 #include "macros/macro.h"
 #include "variables/variable.h"
@@ -241,7 +242,7 @@ class Line_Source {
     }
     if (reading_source_) {
       last = source_.Get_Line(line, Line_Length, Source_File::Line_Cut::At_Blank);
-      Variable::Increment_Line_Number();
+      Source_Position::Increment_Line_Number();
       macro_calls_in_a_row = 0;
     } else {
       std::string_view macro_line = Macro::Get_Line(macro_);
@@ -294,11 +295,11 @@ void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_v
     Messages::Error(Message::M_4_1_V);
     return;
   }
-  int line_number = Variable::Line_Number();
+  int line_number = Source_Position::Line_Number();
   Command::Process(source, output, arguments, code);
   if (code == Command::Command_Code::Include) {
-    Variable::Set_File_Name(name);
-    Variable::Set_Line_Number(line_number);
+    Source_Position::Set_File_Name(name);
+    Source_Position::Set_Line_Number(line_number);
   }
 }
 
@@ -366,7 +367,7 @@ bool Process_File(std::string_view name) {
       ok = false;
     }
   }
-  Variable::Set_File_Name(name);
+  Source_Position::Set_File_Name(name);
   if (!ok) return false;
 
   ++active_files;

@@ -66,8 +66,8 @@ int Run() {
   Run_State state;
   try {
     Messages::Initialize("");
-    Variable::Set_File_Name(Program_Name);
-    Variable::Set_Line_Number(0);
+    Source_Position::Set_File_Name(Program_Name);
+    Source_Position::Set_Line_Number(0);
     Console::Put_Line(Banner);
     Arguments::Initialize(Program_Name);
     for (int i = 1; i < Arguments::Count(); ++i) Process_Option(state, Arguments::Argument(i));

@@ -10,6 +10,7 @@
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/name_key.h"
+#include "engine/var_strings.h"
 
 namespace Variable {
 

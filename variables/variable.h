@@ -1,13 +1,12 @@
 // The state of the formatter that is not the engine's own: the per-line
 // settings that source processing consults, the 26 number registers and the
-// user variables. The source position lives beside it in common/.
+// user variables. The source position is a package of its own in common/.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "common/source_position.h"
-#include "engine/var_strings.h"
+#include "common/bounded_text.h"
 
 namespace Variable {
 

@@ -1,3 +1,5 @@
+#include "common/file_list.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 

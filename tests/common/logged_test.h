@@ -16,7 +16,7 @@ class Logged_Test : public ::testing::Test {
     dir_ = temp_.Root();
     Messages::Reset();
     Messages::Initialize(temp_.Path("log"));
-    Variable::Set_File_Name("doc");
+    Source_Position::Set_File_Name("doc");
   }
   void TearDown() override { Messages::Reset(); }
   std::string Log() {

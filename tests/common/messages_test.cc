@@ -18,10 +18,10 @@ class MessagesTest : public ::testing::Test {
 
 TEST_F(MessagesTest, ReportLinesInTheLog) {
   Messages::Initialize(dir.Path("qlm.err"));
-  Variable::Set_File_Name("QLM");
+  Source_Position::Set_File_Name("QLM");
   Messages::Error(Message::M_4_1_W);
-  Variable::Set_File_Name("chap1.txt");
-  Variable::Set_Line_Number(12);
+  Source_Position::Set_File_Name("chap1.txt");
+  Source_Position::Set_Line_Number(12);
   Messages::Error(Message::M_4_1_F, "other.txt");
   Messages::Warning(Message::M_4_3_A);
   testing::internal::CaptureStdout();
@@ -54,8 +54,8 @@ TEST_F(MessagesTest, SummaryForms) {
 }
 
 TEST_F(MessagesTest, ReportBeforeInitializeGoesToTheConsole) {
-  Variable::Set_File_Name("a.txt");
-  Variable::Set_Line_Number(7);
+  Source_Position::Set_File_Name("a.txt");
+  Source_Position::Set_Line_Number(7);
   testing::internal::CaptureStdout();
   Messages::Error(Message::M_4_1_V);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error   : 4.1.V. Unknown command(a.txt: 7)\n");
@@ -68,20 +68,20 @@ TEST_F(MessagesTest, CountsStopAt32767) {
 }
 
 TEST(Source_Position, NamesAndLineNumbers) {
-  Variable::Set_File_Name(std::string(120, 'n'));
-  EXPECT_EQ(Variable::File_Name(), std::string(100, 'n'));
-  Variable::Set_Line_Number(5);
-  Variable::Set_File_Name("x");
-  EXPECT_EQ(Variable::Line_Number(), 0);
-  Variable::Increment_Line_Number();
-  EXPECT_EQ(Variable::Line_Number(), 1);
+  Source_Position::Set_File_Name(std::string(120, 'n'));
+  EXPECT_EQ(Source_Position::File_Name(), std::string(100, 'n'));
+  Source_Position::Set_Line_Number(5);
+  Source_Position::Set_File_Name("x");
+  EXPECT_EQ(Source_Position::Line_Number(), 0);
+  Source_Position::Increment_Line_Number();
+  EXPECT_EQ(Source_Position::Line_Number(), 1);
 
   Temp_Dir dir;
   Messages::Reset();
   Messages::Initialize(dir.Path("log"));
-  Variable::Set_Line_Number(32767);
-  Variable::Increment_Line_Number();
-  EXPECT_EQ(Variable::Line_Number(), 32767);
+  Source_Position::Set_Line_Number(32767);
+  Source_Position::Increment_Line_Number();
+  EXPECT_EQ(Source_Position::Line_Number(), 32767);
   EXPECT_EQ(Messages::Error_Count(), 1);
   Messages::Summary();
   EXPECT_EQ(dir.Read("log"),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "common/source_position.h"
 #include "formatter/word_processor.h"
 #include "tests/common/temp_dir.h"
 #include "variables/variable.h"
@@ -60,7 +61,7 @@ TEST(Expand_Line, OverflowLeavesTheLineAsItWas) {
   Messages::Initialize(dir.Path("log"));
   Variable::Initialize();
   Variable::Set_Var("x", "0123456789");
-  Variable::Set_File_Name("doc");
+  Source_Position::Set_File_Name("doc");
   char line[Word_Processor::Line_Length];
   std::string text = std::string(391, 'a') + "@x";  // 391 + 10 would be 401
   std::memcpy(line, text.data(), text.size());
