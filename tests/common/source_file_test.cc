@@ -96,7 +96,7 @@ TEST(Source_File, BytesAfterLines) {
   std::string rest(bytes.size(), '\0');
   EXPECT_EQ(file.Get_Bytes(rest.data(), rest.size()), bytes.size() - 6);
   rest.resize(bytes.size() - 6);
-  EXPECT_TRUE(rest == bytes.substr(6));
+  EXPECT_EQ(rest, bytes.substr(6));
   EXPECT_TRUE(file.End_Of_File());
 }
 

@@ -83,7 +83,7 @@ TEST_F(Large_Index, TwoHundredThousandEntriesComeOutSortedInTwoColumns) {
     }
   }
   expected += ".fi\r\n.ap\r\n";
-  EXPECT_TRUE(Read_Bytes("qlmidx.qlm") == expected);
+  EXPECT_EQ(Read_Bytes("qlmidx.qlm"), expected);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ std::vector<std::string> Records(size_t width, std::mt19937& random) {
     return text;
   };
   std::vector<std::string> stems;
+  stems.reserve(12);
   for (int i = 0; i < 12; ++i) stems.push_back(some_text(random() % (width + 1)));
   std::vector<std::string> records;
   for (int i = 0; i < 3000; ++i) {
@@ -58,6 +59,9 @@ std::vector<std::string> Records(size_t width, std::mt19937& random) {
   return records;
 }
 
+// The upper case of the ASCII letters, all other codes unchanged.
+char Upper_Case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The work file the step must leave: the records in order of unsigned
 // character codes, a heading pair before each run of one upper-case first
 // character.
@@ -66,14 +70,14 @@ std::string Expected_Work_File(std::vector<std::string> records) {
   std::string bytes;
   char letter = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    char first = Qlmidx::To_Upper(records[i][0]);
+    const char first = Upper_Case(records[i][0]);
     if (i == 0 || first != letter) {
       letter = first;
       std::string heading(records[i].size(), ' ');
       heading[0] = letter;
-      bytes += heading + "\r\n" + heading + "\r\n";
+      for (int copy = 0; copy < 2; ++copy) bytes.append(heading).append("\r\n");
     }
-    bytes += records[i] + "\r\n";
+    bytes.append(records[i]).append("\r\n");
   }
   return bytes;
 }
@@ -84,7 +88,7 @@ TEST_F(Sort_Step, OrdersRecordsOfEveryWidthByUnsignedCodes) {
     SCOPED_TRACE(width);
     std::vector<std::string> records = Records(width, random);
     std::string expected = Expected_Work_File(records);
-    EXPECT_TRUE(Sort(records, "\r\n") == expected);
+    EXPECT_EQ(Sort(records, "\r\n"), expected);
   }
 }
 
@@ -92,7 +96,7 @@ TEST_F(Sort_Step, WorkFileWithOtherLineEndsGivesTheSameOrder) {
   std::mt19937 random(12);
   std::vector<std::string> records = Records(35, random);
   std::string expected = Expected_Work_File(records);
-  EXPECT_TRUE(Sort(records, "\n") == expected);
+  EXPECT_EQ(Sort(records, "\n"), expected);
 }
 
 TEST_F(Sort_Step, LineOfAnotherLengthOrMissingLineFails) {
