@@ -2,14 +2,16 @@
 #   make demo   builds the programs and formats the user manual and its index
 #   make check  builds everything and runs every test
 BUILD ?= build
+# More CMake settings for the build, e.g. CMAKE_FLAGS=-DQLM_WERROR=ON (CI).
+CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo check build clean format format-check
+.PHONY: all demo check build clean format format-check tidy
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
@@ -43,3 +45,16 @@ format:
 
 format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# clang-tidy with the checks of .clang-tidy on every source of the build, as
+# a clang build in $(BUILD)-tidy compiles them (configured only, not built);
+# any finding fails.
+TIDY_BUILD = $(BUILD)-tidy
+RUN_CLANG_TIDY ?= $(shell command -v run-clang-tidy || command -v run-clang-tidy-14)
+
+tidy:
+	cmake -S . -B $(TIDY_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet >$(TIDY_BUILD)/tidy.log 2>&1 || \
+	  { grep -E -A3 'warning:|error:' $(TIDY_BUILD)/tidy.log; exit 1; }
+	@echo "clang-tidy: no findings"

@@ -5,17 +5,20 @@
 // names it instead of wrapping silently.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 struct range_error : std::exception {
   const char* what() const noexcept override { return "range_error"; }
 };
 
-// Checks that V lies in Lo..Hi and returns it.
-template <long Lo, long Hi>
-constexpr long Check_Range(long v) {
-  if (v < Lo || v > Hi) throw range_error();
+// Checks that V lies in Lo..Hi and returns it, in its own type: a value
+// checked to fit a smaller type is converted by the caller that knows it.
+template <long Lo, long Hi, std::integral Integer>
+constexpr Integer Check_Range(Integer v) {
+  if (std::cmp_less(v, Lo) || std::cmp_greater(v, Hi)) throw range_error();
   return v;
 }
 

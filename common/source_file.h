@@ -20,10 +20,10 @@ struct read_error : std::exception {
   const char* what() const noexcept override { return "read_error"; }
 };
 
-// The number of leading bytes of [text, text + size) that a line read hands
+// The number of leading bytes of [begin, begin + size) that a line read hands
 // over unchanged: those before the first line end, form feed, CR or 26. Reads
 // up to fifteen bytes behind the range, which must be readable.
-size_t Plain_Length(const char* text, size_t size);
+size_t Plain_Length(const char* begin, size_t size);
 
 // How a line longer than the buffer is cut into pieces. At_Blank cuts at the
 // last blank of the full buffer so that no word is split: the piece ends

@@ -101,7 +101,7 @@ void Check_Page_Full(Engine& e) {
 
 // Spacing lines that do not fit end the page and are not carried over.
 void Space_After_Line(Engine& e) {
-  int spacing = static_cast<int>(Check_Range<0, Max_Line_Count>(Value(e, Spacing)));
+  const int spacing = Check_Range<0, Max_Line_Count>(Value(e, Spacing));
   if (spacing == 0) return;
   if (Has_Room(e, spacing)) {
     Put_Blank_Lines(e, spacing);
@@ -146,7 +146,7 @@ void Output_Top_Of_Page(Engine& e) {
 // Line_Count is left as it is: the next top of page resets it.
 void Output_Bottom_Of_Page(Engine& e) {
   Reporting_Failures(Message::M_4_2_F, [&] {
-    int body_end = static_cast<int>(Check_Range<0, Max_Line_Count>(Body_End(e)));
+    const int body_end = Check_Range<0, Max_Line_Count>(Body_End(e));
     Put_Blank_Lines(e, std::max(0, body_end - e.Line_Count + 1));
     int footers = Value(e, Footer_Lines);
     if (footers > 0) {

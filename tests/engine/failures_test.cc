@@ -75,7 +75,7 @@ class Long_Line_Test : public Engine_Test {
   // Nine words of 99 letters and one of the given length: 899 + 1 + n bytes.
   static std::string Words(int last_length) {
     std::string text;
-    for (int i = 0; i < 9; ++i) text += std::string(99, 'a' + i) + " ";
+    for (int i = 0; i < 9; ++i) text += std::string(99, static_cast<char>('a' + i)) + " ";
     return text + std::string(last_length, 'y');
   }
 };

@@ -144,8 +144,9 @@ TEST_F(Engine_Test, TheBottomMarginIsAFormFeedOrBlankLinesOrNothing) {
     FOF::Break_Page(file_);
     Lines({"y"});
     const std::string page_end = Blank_Lines(5) + Line(" ") + c.margin;
-    EXPECT_EQ(Output(), Small_Top() + Line("  x") + page_end + Small_Top() + Line("  y") + page_end)
-        << c.bottom_lines;
+    const std::string page_x = Small_Top() + Line("  x") + page_end;
+    const std::string page_y = Small_Top() + Line("  y") + page_end;
+    EXPECT_EQ(Output(), page_x + page_y) << c.bottom_lines;
     FOF::Release(file_);
   }
 }

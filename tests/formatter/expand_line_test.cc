@@ -64,7 +64,7 @@ TEST(Expand_Line, OverflowLeavesTheLineAsItWas) {
   Source_Position::Set_File_Name("doc");
   char line[Word_Processor::Line_Length];
   std::string text = std::string(391, 'a') + "@x";  // 391 + 10 would be 401
-  std::memcpy(line, text.data(), text.size());
+  text.copy(line, text.size());
   size_t last = text.size();
   Word_Processor::Expand_Line(line, last);
   EXPECT_EQ(std::string(line, last), text);
