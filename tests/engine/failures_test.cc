@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/fof.h"
 #include "engine_fixture.h"
@@ -173,6 +174,39 @@ TEST_F(Engine_Test, ALineCountPastTwoHundredIsReportedForEachLine) {
   EXPECT_EQ(FOF::Get_Line_Count(file_), 200);
   EXPECT_EQ(Output(), Repeat(Line("  a"), 200) + Line("  b"));
   EXPECT_EQ(Reports(), Texts({Message::M_4_2_C, Message::M_4_2_C}));
+}
+
+// The line count of a page stops at 200: a page without top, titles or
+// footer whose body ends at line 199 is filled and ended; with the body end
+// at 200 the filler line that would make the count 201 fails the bottom
+// (the line itself is out, the form feed is not); a body end past 200 fails
+// the bottom before it writes anything.
+TEST_F(Engine_Test, APageBodyEndsAtLine200AtMost) {
+  struct Case {
+    int page_length;
+    std::string output;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {200, Line("x") + Blank_Lines(198) + "\f", Texts({})},
+      {201, Line("x") + Blank_Lines(199), Texts({Message::M_4_2_F})},
+      {202, Line("x"), Texts({Message::M_4_2_F})},
+  };
+  for (const Case& c : cases) {
+    Layout layout;
+    layout.page_length = c.page_length;
+    layout.top_lines = 0;
+    layout.header_lines = 0;
+    layout.footer_lines = 0;
+    layout.bottom_lines = 1;
+    layout.left_margin = 1;
+    Open(layout);
+    Lines({"x"});
+    EXPECT_EQ(Output(), c.output) << c.page_length;
+    EXPECT_EQ(Reports(), c.reports) << c.page_length;
+    FOF::Release(file_);
+    Messages::Initialize(dir_ + "/log");
+  }
 }
 
 TEST_F(Engine_Test, APageNumberOver32000EndsThePageWithoutATop) {

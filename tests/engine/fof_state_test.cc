@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/fof.h"
 #include "engine_fixture.h"
@@ -15,14 +17,21 @@ TEST_F(Engine_Test, ANewEngineHasTheDefaultsAndWritesNothing) {
   bool failed = true;
   FOF::Create(file_, dir_ + "/out", failed);
   ASSERT_FALSE(failed);
-  const int values[] = {4, 4, 12, 90, 0, 0, 66, 2, 2, 0, 0, 0};
-  for (int kind = 0; kind < FOF::Value_Kind_Count; ++kind) {
-    EXPECT_EQ(FOF::Get_Value(file_, static_cast<FOF::Value_Kind>(kind)), values[kind]) << kind;
-  }
-  const bool flags[] = {false, false, true, true, true, true, false, false, true};
-  for (int kind = 0; kind < FOF::Flag_Kind_Count; ++kind) {
-    EXPECT_EQ(FOF::Get_Flag(file_, static_cast<FOF::Flag_Kind>(kind)), flags[kind]) << kind;
-  }
+  const std::pair<FOF::Value_Kind, int> values[] = {
+      {FOF::Top_Lines, 4},     {FOF::Bottom_Lines, 4}, {FOF::Left_Margin, 12},
+      {FOF::Right_Margin, 90}, {FOF::Left_Indent, 0},  {FOF::Right_Indent, 0},
+      {FOF::Page_Length, 66},  {FOF::Header_Lines, 2}, {FOF::Footer_Lines, 2},
+      {FOF::Spacing, 0},       {FOF::Page_Offset, 0},  {FOF::Temp_Indent, 0},
+  };
+  static_assert(std::size(values) == FOF::Value_Kind_Count, "every value has its default");
+  for (auto [kind, value] : values) EXPECT_EQ(FOF::Get_Value(file_, kind), value) << kind;
+  const std::pair<FOF::Flag_Kind, bool> flags[] = {
+      {FOF::Bold, false},      {FOF::Center, false},        {FOF::Fill, true},
+      {FOF::Saved_Fill, true}, {FOF::Justify, true},        {FOF::Paging, true},
+      {FOF::Underline, false}, {FOF::Underline_All, false}, {FOF::Form_Feed, true},
+  };
+  static_assert(std::size(flags) == FOF::Flag_Kind_Count, "every flag has its default");
+  for (auto [kind, flag] : flags) EXPECT_EQ(FOF::Get_Flag(file_, kind), flag) << kind;
   EXPECT_EQ(FOF::Get_Line_Count(file_), 1);
   EXPECT_EQ(FOF::Page_Number_Image(file_).View(), "0");
   // With the default page the body ends at line 60.
