@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "common/characters.h"
 #include "common/output_file.h"
 #include "index_generator/qlmidx.h"
 
@@ -13,7 +14,7 @@ namespace Qlmidx {
 
 namespace {
 
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 bool Is_Lower_Roman(char c) {
   return std::string_view("ivxlcdm").find(c) != std::string_view::npos;
@@ -56,9 +57,9 @@ bool Split_Record(std::string_view record, Record_Parts& parts) {
   if (in_number == nullptr) return false;
   size_t start = record.size() - 1;
   while (start > 0 && in_number(record[start - 1])) --start;
-  if (start > 0 && !Is_Blank(record[start - 1])) return false;
+  if (start > 0 && !Is_Blank_Like(record[start - 1])) return false;
   size_t text_end = start;
-  while (text_end > 0 && Is_Blank(record[text_end - 1])) --text_end;
+  while (text_end > 0 && Is_Blank_Like(record[text_end - 1])) --text_end;
   parts.Entry_Text = record.substr(0, text_end);
   parts.Page_Text = record.substr(start);
   parts.Roman = !Is_Digit(last);
