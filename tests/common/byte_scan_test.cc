@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,18 +37,33 @@ size_t Plain_Word_End(const char* text, size_t i) {
   return i;
 }
 
-std::vector<int> Plain_Gap_Starts(const char* line, int first, int used) {
-  std::vector<int> starts;
-  for (int i = first + 1; i < used; ++i) {
-    if (line[i] == ' ' && line[i - 1] != ' ') starts.push_back(i);
+// The gap starts of a line, found one way or the other; compared as a whole.
+struct Gaps {
+  int count = 0;
+  std::array<int, Max_Length + 1> starts{};
+  bool operator==(const Gaps& other) const {
+    return count == other.count &&
+           std::equal(starts.begin(), starts.begin() + count, other.starts.begin());
   }
-  return starts;
+};
+
+std::ostream& operator<<(std::ostream& out, const Gaps& gaps) {
+  for (int i = 0; i < gaps.count; ++i) out << gaps.starts[static_cast<size_t>(i)] << ' ';
+  return out;
 }
 
-std::vector<int> Gap_Starts(const char* line, int first, int used) {
-  std::vector<int> starts(Max_Length + 1);
-  starts.resize(static_cast<size_t>(Byte_Scan::Gap_Starts(line, first, used, starts.data())));
-  return starts;
+Gaps Plain_Gap_Starts(const char* line, int first, int used) {
+  Gaps gaps;
+  for (int i = first + 1; i < used; ++i) {
+    if (line[i] == ' ' && line[i - 1] != ' ') gaps.starts[static_cast<size_t>(gaps.count++)] = i;
+  }
+  return gaps;
+}
+
+Gaps Gap_Starts(const char* line, int first, int used) {
+  Gaps gaps;
+  gaps.count = Byte_Scan::Gap_Starts(line, first, used, gaps.starts.data());
+  return gaps;
 }
 
 size_t Plain_Find_Any_Of(const char* text, size_t size, char a, char b, char c) {
