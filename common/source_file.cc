@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/byte_scan.h"
+#include "common/characters.h"
 #include "common/console.h"
 #include "common/output_file.h"
 
@@ -18,7 +19,7 @@ constexpr char End_Of_File_Character = 26;
 
 bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
 
-bool Is_Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using Characters::Is_Blank_Like;
 
 bool Is_Line_End(char c) { return c == '\n' || c == Form_Feed; }
 
@@ -149,10 +150,10 @@ size_t Handle::Take_Carry(char* item, size_t capacity) {
 size_t Handle::Cut_Full_Line(char* item, size_t capacity, Line_Cut cut) {
   if (cut != Line_Cut::At_Blank || Line_Ends_Here()) return capacity;
   size_t after_blanks = capacity;
-  while (after_blanks > 0 && !Is_Blank(item[after_blanks - 1])) --after_blanks;
+  while (after_blanks > 0 && !Is_Blank_Like(item[after_blanks - 1])) --after_blanks;
   if (after_blanks == 0) return capacity;
   size_t piece = after_blanks - 1;
-  while (piece > 0 && Is_Blank(item[piece - 1])) --piece;
+  while (piece > 0 && Is_Blank_Like(item[piece - 1])) --piece;
   if (piece == 0) return capacity;
   carry_.assign(item + after_blanks, capacity - after_blanks);
   if (carry_.empty()) Skip_Blanks();
@@ -171,7 +172,7 @@ bool Handle::Line_Ends_Here() {
 void Handle::Skip_Blanks() {
   while (Fill()) {
     char c = buffer_[position_];
-    if (Is_Line_End(c) || !Is_Blank(c)) return;
+    if (Is_Line_End(c) || !Is_Blank_Like(c)) return;
     ++position_;
   }
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-int Run_Formatter(std::vector<std::string> arguments) {
+int Run_Formatter(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv{"qlm"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   return Driver::Run(static_cast<int>(argv.size()), argv.data());
