@@ -111,7 +111,11 @@ bool Is_Written_In_Place(const std::string& name) {
 }  // namespace
 
 Handle::~Handle() {
-  Release();
+  try {
+    Release();
+  } catch (...) {
+    // Nothing can be reported from here; the file keeps what reached it.
+  }
   delete[] buffer_;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/checked.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
 
@@ -96,7 +97,7 @@ void Write_Output(Run_State& state);
 // that the formatter writes is longer than Max_Line_Length.
 class Line_Reader {
  public:
-  static constexpr size_t Max_Line_Length = 32767;
+  static constexpr size_t Max_Line_Length = Max_Natural_15;
   // The next line of the file; valid until the next call. A longer line is
   // input_file_format, once that much of it is read.
   std::string_view Get_Line(Source_File::Handle& file);
