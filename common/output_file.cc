@@ -17,7 +17,8 @@ namespace Output_File {
 namespace {
 
 Handle* open_files = nullptr;  // every handle with an open file, for Close_All
-long long bytes_until_fault = -1;
+Disk platform_disk;
+Disk* run_disk = &platform_disk;  // the disk of the files created next
 Failure_Report failure_report = nullptr;
 bool any_failure = false;
 
@@ -73,26 +74,6 @@ std::string Private_Pattern(const std::string& name) {
   return folder + ".qlm-XXXXXX";
 }
 
-// Writes a block; 0, or the error number when the platform (or the test
-// seam) refuses it.
-int Write_Block(int descriptor, const char* data, size_t size) {
-  size_t allowed = size;
-  if (bytes_until_fault >= 0 && static_cast<size_t>(bytes_until_fault) < size) {
-    allowed = static_cast<size_t>(bytes_until_fault);
-  }
-  size_t done = 0;
-  while (done < allowed) {
-    ssize_t n = ::write(descriptor, data + done, allowed - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (bytes_until_fault >= 0) bytes_until_fault -= static_cast<long long>(allowed);
-  return allowed == size ? 0 : ENOSPC;
-}
-
 bool Same_File(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -109,6 +90,31 @@ bool Is_Written_In_Place(const std::string& name) {
 }
 
 }  // namespace
+
+int Disk::Write(int descriptor, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(descriptor, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+Disk& Platform_Disk() { return platform_disk; }
+
+int Filling_Disk::Write(int descriptor, const char* data, size_t size) {
+  size_t allowed = size < room_ ? size : room_;
+  int error = Disk::Write(descriptor, data, allowed);
+  if (error != 0) return error;
+  room_ -= allowed;
+  return allowed == size ? 0 : ENOSPC;
+}
+
+void Use_Disk(Disk& disk) { run_disk = &disk; }
 
 Handle::~Handle() {
   try {
@@ -168,6 +174,7 @@ void Handle::Create(std::string_view name, Kind kind) {
   if (descriptor < 0) throw cannot_create_output_file();
   if (buffer_ == nullptr) buffer_ = new char[Buffer_Size];
   descriptor_ = descriptor;
+  disk_ = run_disk;
   kind_ = kind;
   in_place_ = in_place;
   private_slot_ = slot;
@@ -196,7 +203,7 @@ void Handle::Flush_Buffer() {
   size_t size = used_;
   used_ = 0;
   if (failed_) return;
-  int error = Write_Block(descriptor_, buffer_, size);
+  int error = disk_->Write(descriptor_, buffer_, size);
   if (error != 0) Fail(error);
 }
 
@@ -358,7 +365,5 @@ void Remove_Private_Files() {
     if (name != nullptr) ::unlink(name);
   }
 }
-
-void Fail_Writes_After(long long n) { bytes_until_fault = n; }
 
 }  // namespace Output_File

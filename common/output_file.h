@@ -12,6 +12,9 @@
 // A write or close that the platform refuses is told once per file to the
 // failure report (see Set_Failure_Report); the handle then drops every
 // further byte, and the bytes written before the fault stay in the file.
+//
+// The blocks go to the file through a Disk: the platform's own, or one that a
+// test gives the run in its place (Filling_Disk).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,43 @@ struct cannot_create_output_file : std::exception {
 struct write_error : std::exception {
   const char* what() const noexcept override { return "write_error"; }
 };
+
+// Where the blocks of the files go: the platform's write. A test stands in
+// its own disk by deriving from it (Filling_Disk); every file of a run is
+// written to the disk the run was given (Use_Disk).
+class Disk {
+ public:
+  Disk() = default;
+  Disk(const Disk&) = delete;
+  Disk& operator=(const Disk&) = delete;
+  Disk(Disk&&) = delete;
+  Disk& operator=(Disk&&) = delete;
+  virtual ~Disk() = default;
+
+  // Writes the whole block to the open descriptor; 0, or the error number
+  // when the disk refuses it.
+  virtual int Write(int descriptor, const char* data, size_t size);
+};
+
+// The platform's disk, which every run writes to unless it is given another.
+Disk& Platform_Disk();
+
+// A disk that takes a number of bytes, from every file written to it
+// together, and then refuses every write as full (ENOSPC); the block that
+// reaches the limit is written up to it.
+class Filling_Disk : public Disk {
+ public:
+  explicit Filling_Disk(size_t room) : room_(room) {}
+  int Write(int descriptor, const char* data, size_t size) override;
+
+ private:
+  size_t room_;  // bytes the disk still takes
+};
+
+// The files created from here on are written to the disk, until the next
+// call. The run's start gives it (Driver::Start_Up, Qlmidx::Run); the disk
+// must outlive the files written to it.
+void Use_Disk(Disk& disk);
 
 enum class Kind {
   // Written privately and renamed over the final name at Close.
@@ -115,6 +155,7 @@ class Handle {
   static constexpr size_t Buffer_Size = 1 << 16;
 
   int descriptor_ = -1;
+  Disk* disk_ = nullptr;  // where the blocks go, from Create on
   Kind kind_ = Kind::Replaced;
   bool in_place_ = false;
   bool failed_ = false;
@@ -152,9 +193,5 @@ bool Is_Being_Written(std::FILE* file);
 
 // Removes every private file not yet installed. Safe inside a signal handler.
 void Remove_Private_Files();
-
-// Test seam: after N more bytes have reached the disk, every write fails.
-// A negative N switches the fault off.
-void Fail_Writes_After(long long n);
 
 }  // namespace Output_File

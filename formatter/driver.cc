@@ -333,11 +333,13 @@ void Close_Files() {
 
 }  // namespace
 
-// The one place where the packages start, in this order: the command name
-// table first, since Command builds its index from it; the reports next, so
-// that every later step can report; then the packages along the road of a
-// source line, from the variables to the word processor.
-void Start_Up(long long line_limit) {
+// The one place where the packages start, in this order: the disk first,
+// since any package may create a file; the command name table next, since
+// Command builds its index from it; the reports next, so that every later
+// step can report; then the packages along the road of a source line, from
+// the variables to the word processor.
+void Start_Up(long long line_limit, Output_File::Disk& disk) {
+  Output_File::Use_Disk(disk);
   Constants::Fill_Command_Table();
   Messages::Reset();
   Variable::Initialize();
@@ -349,8 +351,8 @@ void Start_Up(long long line_limit) {
   Word_Processor::Reset(line_limit);
 }
 
-int Run(int argc, const char* const* argv, long long line_limit) {
-  Start_Up(line_limit);
+int Run(int argc, const char* const* argv, long long line_limit, Output_File::Disk& disk) {
+  Start_Up(line_limit, disk);
   Arguments::Set_Command_Line(argc, argv);
   Run_Settings settings;
   try {
@@ -368,6 +370,7 @@ int Run(int argc, const char* const* argv, long long line_limit) {
   } catch (...) {
     // Nothing is left to report with.
   }
+  Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
   if (settings.Unusable) return 2;
   return Messages::Error_Count() > 0 || Output_File::Any_Failure() ? 1 : 0;

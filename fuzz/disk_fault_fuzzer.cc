@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const long long bytes_before_fault = ((data[0] << 8) | data[1]) * 16LL;
+  const size_t bytes_before_fault = static_cast<size_t>((data[0] << 8) | data[1]) * 16;
   const bool log_errors = (data[2] & 1) != 0;
   fs::current_path(Fuzz::Work_Dir());
   {
@@ -43,13 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const char* logged[] = {"qlm", "-el", Source_Name, Output_Name, nullptr};
   const char* plain[] = {"qlm", Source_Name, Output_Name, nullptr};
-  Output_File::Fail_Writes_After(bytes_before_fault);
+  Output_File::Filling_Disk disk(bytes_before_fault);
   if (log_errors) {
-    Driver::Run(4, logged, Run_Line_Limit);
+    Driver::Run(4, logged, Run_Line_Limit, disk);
   } else {
-    Driver::Run(3, plain, Run_Line_Limit);
+    Driver::Run(3, plain, Run_Line_Limit, disk);
   }
-  Output_File::Fail_Writes_After(-1);
   Word_Processor::Reset();
   Index::Initialize();
   Fuzz::Require_No_Private_Files();

@@ -62,7 +62,8 @@ void Process_Option(Run_State& state, std::string_view argument) {
   if (kind == Option_Kind::Invalid) Messages::Error(Constants::Message::M_4_1_I);
 }
 
-int Run() {
+int Run(Output_File::Disk& disk) {
+  Output_File::Use_Disk(disk);
   Run_State state;
   try {
     Messages::Initialize("");
@@ -94,6 +95,7 @@ int Run() {
     Messages::Summary();
   }
   Output_File::Close_All();
+  Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
   return Messages::Error_Count() > 0 || Output_File::Any_Failure() ? 1 : 0;
 }

@@ -68,8 +68,10 @@ struct Run_State {
 };
 
 // The whole program: banner, options, the three steps, the summary. Answers
-// the exit status: 1 when an error was reported, else 0.
-int Run();
+// the exit status: 1 when an error was reported, else 0. Its files are
+// written to the disk (a test gives one that fills up); those created after
+// the run go to the platform's disk again.
+int Run(Output_File::Disk& disk = Output_File::Platform_Disk());
 // "-m" and "-M" set Merge_Pages. Shows the help text for "-h" and "-H", and
 // for any other option reports "4.1.I" after it; an argument that does not
 // begin with "-" is ignored.

@@ -67,25 +67,37 @@ void Note_Failure(const Output_File::Handle& file, int error) {
 }
 
 // The failure is told once; the bytes before it are installed, later ones
-// dropped.
+// dropped. The disk is full for every file written to it, and only for them.
 TEST(Output_File, InjectedWriteFailureKeepsEarlierBytes) {
   Temp_Dir dir;
   reported_failures.clear();
   Output_File::Set_Failure_Report(&Note_Failure);
+  Output_File::Filling_Disk disk(6 + 3);
+  Output_File::Use_Disk(disk);
   Output_File::Handle file;
   file.Create(dir.Path("fault"));
+  Output_File::Handle other;
+  other.Create(dir.Path("other"));
+  Output_File::Use_Disk(Output_File::Platform_Disk());
+  Output_File::Handle elsewhere;
+  elsewhere.Create(dir.Path("elsewhere"));
   file.Put_Line("kept");
   file.Flush_Buffer();
-  Output_File::Fail_Writes_After(3);
   file.Put("abcdef");
   file.Flush_Buffer();
   EXPECT_TRUE(file.Failed());
   file.Put("more");
   file.Close();
-  Output_File::Fail_Writes_After(-1);
+  other.Put("x");
+  other.Close();
+  elsewhere.Put("taken");
+  elsewhere.Close();
   Output_File::Set_Failure_Report(nullptr);
   EXPECT_EQ(dir.Read("fault"), "kept\r\nabc");
-  EXPECT_EQ(reported_failures, std::vector<std::string>{dir.Path("fault") + " 28"});  // ENOSPC
+  EXPECT_EQ(dir.Read("other"), "");
+  EXPECT_EQ(dir.Read("elsewhere"), "taken");
+  EXPECT_EQ(reported_failures, (std::vector<std::string>{dir.Path("fault") + " 28",
+                                                         dir.Path("other") + " 28"}));  // ENOSPC
 }
 
 // Nothing appears under the final name before Close, and an old file there

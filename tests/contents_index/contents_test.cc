@@ -82,12 +82,13 @@ TEST_F(Contents_Test, TableFileHoldsThreeLinesPerEntry) {
 // Tables never printed are closed at the end of the run; each that cannot be
 // written out is named once and keeps what reached it.
 TEST_F(Contents_Test, UnprintedTablesThatCannotBeWrittenOut) {
+  Output_File::Filling_Disk disk(5);
+  Output_File::Use_Disk(disk);
   Contents::Add_Line(1, "First", "1");
   Contents::Select_Table(3);
   Contents::Add_Line(2, "Third", "4");
-  Output_File::Fail_Writes_After(5);
+  Output_File::Use_Disk(Output_File::Platform_Disk());
   Contents::Close_All();
-  Output_File::Fail_Writes_After(-1);
   Contents::Close_All();
   // The five bytes the disk takes go to the first table closed.
   EXPECT_EQ(Read("cnt0.cnt"), " 1\r\nF");

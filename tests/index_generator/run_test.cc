@@ -27,12 +27,11 @@ TEST(Run, AFailedWriteIsReportedAndKeepsTheIndexEntryFile) {
   const char* argv[] = {"qlmidx"};
   Arguments::Set_Command_Line(1, argv);
   Messages::Reset();
-  Output_File::Fail_Writes_After(0);
+  Output_File::Filling_Disk full(0);
 
   testing::internal::CaptureStdout();
-  int status = Qlmidx::Run();
+  int status = Qlmidx::Run(full);
   std::string out = testing::internal::GetCapturedStdout();
-  Output_File::Fail_Writes_After(-1);
 
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out,
