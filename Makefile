@@ -6,18 +6,31 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo check build clean format format-check tidy
+.PHONY: all demo check build deps clean format format-check tidy
 
 all: build
 
-build:
+# utf8proc (Debian's libutf8proc-dev) gives the display widths of the -u8
+# runs: installed here when it is missing and we run as root, otherwise the
+# command to run is shown.
+UTF8PROC_INSTALL = apt-get install -y libutf8proc-dev
+deps:
+	@if [ ! -f /usr/include/utf8proc.h ]; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    apt-get update </dev/null && DEBIAN_FRONTEND=noninteractive $(UTF8PROC_INSTALL) </dev/null; \
+	  else \
+	    echo "utf8proc is missing; install it as root with: $(UTF8PROC_INSTALL)" >&2; exit 1; \
+	  fi; \
+	fi
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
 # merged (-m), formatted in $(BUILD)/manual,
 # which is made anew each time, so that qlm never asks about an old output.
-demo:
+demo: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
