@@ -10,6 +10,7 @@
 #include "common/characters.h"
 #include "common/console.h"
 #include "common/output_file.h"
+#include "common/utf8_text.h"
 
 namespace Source_File {
 
@@ -148,16 +149,57 @@ size_t Handle::Take_Carry(char* item, size_t capacity) {
 // it, the rest of the line (or the empty line after one that exactly fills
 // Item) waits for the next call.
 size_t Handle::Cut_Full_Line(char* item, size_t capacity, Line_Cut cut) {
-  if (cut != Line_Cut::At_Blank || Line_Ends_Here()) return capacity;
+  // Where no blank cuts the line, it is cut where Item is full.
+  const auto full = [&] { return whole_characters_ ? Whole_Piece(item, capacity) : capacity; };
+  if (cut != Line_Cut::At_Blank || Line_Ends_Here()) return full();
   size_t after_blanks = capacity;
   while (after_blanks > 0 && !Is_Blank_Like(item[after_blanks - 1])) --after_blanks;
-  if (after_blanks == 0) return capacity;
+  if (after_blanks == 0) return full();
   size_t piece = after_blanks - 1;
   while (piece > 0 && Is_Blank_Like(item[piece - 1])) --piece;
-  if (piece == 0) return capacity;
+  if (piece == 0) return full();
   carry_.assign(item + after_blanks, capacity - after_blanks);
   if (carry_.empty()) Skip_Blanks();
   return piece;
+}
+
+size_t Handle::Peek(char* out, size_t size) {
+  if (filled_ - position_ < size && !at_end_) {
+    // The bytes left go to the front of the buffer, the file's next after.
+    std::memmove(buffer_, buffer_ + position_, filled_ - position_);
+    filled_ -= position_;
+    position_ = 0;
+    while (filled_ < size && !at_end_) {
+      size_t n = std::fread(buffer_ + filled_, 1, Buffer_Size - filled_, file_);
+      if (n == 0) {
+        if (std::ferror(file_)) throw read_error();
+        at_end_ = true;
+      }
+      filled_ += n;
+    }
+  }
+  const size_t available = filled_ - position_ < size ? filled_ - position_ : size;
+  std::memcpy(out, buffer_ + position_, available);
+  return available;
+}
+
+size_t Handle::Whole_Piece(char* item, size_t capacity) {
+  // The character that the piece ends inside, if any, begins with a lead byte
+  // among its last three bytes.
+  char bytes[8];
+  for (size_t back = 1; back <= 3 && back < capacity; ++back) {
+    const unsigned char byte = static_cast<unsigned char>(item[capacity - back]);
+    if (byte < 0x80) break;
+    if (byte < 0xC0) continue;
+    std::memcpy(bytes, item + capacity - back, back);
+    const size_t more = Peek(bytes + back, 3);
+    if (Utf8_Text::Whole_Prefix(std::string_view(bytes, back + more), back) == 0) {
+      carry_.assign(bytes, back);
+      return capacity - back;
+    }
+    break;
+  }
+  return capacity;
 }
 
 bool Handle::Line_Ends_Here() {

@@ -54,6 +54,9 @@ class Handle {
   // stored. Reading stops at the line end (consumed) or when Item is full (the
   // line end is then left for the next call; see Line_Cut): read_error.
   size_t Get_Line(char* item, size_t capacity, Line_Cut cut = Line_Cut::At_Capacity);
+  // With True, a line cut where Item is full (not at a blank) is cut before a
+  // UTF-8 character that does not fit whole, which then begins the next piece.
+  void Set_Whole_Characters(bool whole) { whole_characters_ = whole; }
   // Reads the next Size bytes into Item as they stand in the file, line ends
   // and all, and returns how many were read: fewer only at the end of the
   // file. read_error.
@@ -79,12 +82,19 @@ class Handle {
   bool Line_Ends_Here();
   // Passes over the blanks that follow a cut, up to the line end.
   void Skip_Blanks();
+  // Copies up to Size of the next bytes of the file into Out without
+  // consuming them; fewer only at the end of the file.
+  size_t Peek(char* out, size_t size);
+  // The length of a full Item once a character that runs past its end is
+  // taken off and kept for the next piece.
+  size_t Whole_Piece(char* item, size_t capacity);
 
   std::FILE* file_ = nullptr;
   char* buffer_ = nullptr;
   size_t position_ = 0;
   size_t filled_ = 0;
   bool at_end_ = false;
+  bool whole_characters_ = false;
   // The characters after the blanks of the last cut: they begin the next
   // piece of the line.
   std::string carry_;

@@ -128,6 +128,10 @@ bool Get_Flag(Formatted_File file, Flag_Kind kind);
 // Setting Center also saves and suspends fill mode; clearing it restores it.
 void Set_Flag(Formatted_File file, Flag_Kind kind, bool value);
 int Get_Line_Count(Formatted_File file);
+// Whether text is read as UTF-8 and measured in display columns (the run's
+// -u8 option) rather than one column per byte.
+void Set_Utf8(Formatted_File file, bool utf8);
+bool Is_Utf8(Formatted_File file);
 bool Room_For(Formatted_File file, int lines);
 
 void Set_Header_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,

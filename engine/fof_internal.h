@@ -12,6 +12,7 @@
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/output_file.h"
+#include "common/utf8_text.h"
 #include "engine/fof.h"
 #include "engine/var_strings.h"
 
@@ -63,6 +64,11 @@ struct Engine {
   int Found_Gap_Start[Line_Buffer_Size] = {};
   char Title_Line[Header_Columns] = {};
   char Expanded_Part[Header_Columns] = {};
+
+  // Text is read as UTF-8 and measured in display columns, not in bytes.
+  bool Utf8 = false;
+  // The header or footer line composed by columns, in UTF-8.
+  Utf8_Text::Column_Line Title_Columns{Header_Columns};
 };
 
 }  // namespace FOF

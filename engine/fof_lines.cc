@@ -6,6 +6,7 @@
 #include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
+#include "common/utf8_text.h"
 #include "engine/fof.h"
 #include "engine/fof_internal.h"
 
@@ -60,11 +61,42 @@ void Store_Byte(Engine& e, char c) {
   ++e.Next_Position;
 }
 
+// In UTF-8 the overstrike counts columns: one backspace per column of the
+// word, one underline mark per column of each character (none for a
+// zero-width one), and the repetition stores whole characters only.
+void Overstrike_Characters(Engine& e, std::string_view word, long width) {
+  if (e.Flags[Underline]) {
+    for (long i = 0; i < width; ++i) Store_Byte(e, Backspace);
+    for (size_t i = 0; i < word.size();) {
+      const Utf8_Text::Character c = Utf8_Text::First_Character(word.substr(i));
+      if (c.Length == 1 && static_cast<unsigned char>(word[i]) < 0x80) {
+        Store_Byte(e, Underline_Byte(e, word[i]));
+      } else {
+        for (int k = 0; k < c.Width; ++k) Store_Byte(e, Underline_Mark);
+      }
+      i += c.Length;
+    }
+  }
+  if (e.Flags[Bold]) {
+    for (long i = 0; i < width; ++i) Store_Byte(e, Backspace);
+    for (size_t i = 0; i < word.size();) {
+      const size_t length = Utf8_Text::First_Character(word.substr(i)).Length;
+      if (e.Next_Position - 1 + static_cast<long>(length) > Buffer_Size) throw range_error();
+      for (size_t k = 0; k < length; ++k) Store_Byte(e, word[i + k]);
+      i += length;
+    }
+  }
+}
+
 // Underline marks first, then the bold repetition: the order of filled words
 // (nofill lines have it the other way round). The gap blanks are never
 // overstruck. The bytes go in one by one, so those that fit stay when the
 // buffer runs out.
-void Overstrike_Word(Engine& e, std::string_view word) {
+void Overstrike_Word(Engine& e, std::string_view word, long width) {
+  if (e.Utf8) {
+    Overstrike_Characters(e, word, width);
+    return;
+  }
   if (e.Flags[Underline]) {
     for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
     for (char c : word) Store_Byte(e, Underline_Byte(e, c));
@@ -75,9 +107,9 @@ void Overstrike_Word(Engine& e, std::string_view word) {
   }
 }
 
-// Places a word after its gap (0, 1 or 2 blanks). Called for every word of
-// the document: kept free of calls on the plain path.
-inline void Put_What(Engine& e, std::string_view word, int gap) {
+// Places a word of Width columns after its gap (0, 1 or 2 blanks). Called
+// for every word of the document: kept free of calls on the plain path.
+inline void Put_What(Engine& e, std::string_view word, int gap, long width) {
   try {
     const long length = gap + static_cast<long>(word.size());
     if (e.Next_Position - 1 + length > Buffer_Size) throw range_error();
@@ -89,9 +121,9 @@ inline void Put_What(Engine& e, std::string_view word, int gap) {
     if (gap > 1) target[1] = ' ';
     std::memcpy(target + gap, word.data(), word.size());
     e.Next_Position += static_cast<int>(length);
-    e.Column += static_cast<int>(length);
+    e.Column += static_cast<int>(gap + width);
     e.Last_Char = word.back();
-    if (e.Flags[Underline] || e.Flags[Bold]) Overstrike_Word(e, word);
+    if (e.Flags[Underline] || e.Flags[Bold]) Overstrike_Word(e, word, width);
   } catch (...) {
     Messages::Error(Message::M_4_2_R);
   }
@@ -171,33 +203,47 @@ constexpr int Gap_After(char last) {
 int Gap_Before_Word(const Engine& e) { return e.Line_Empty ? 0 : Gap_After(e.Last_Char); }
 
 // A word too long for an empty line is placed anyway and runs past the right
-// limit; the next word then starts a new line.
-void Put_Word(Engine& e, std::string_view word) {
+// limit; the next word then starts a new line. Width is the word's columns.
+void Put_Word(Engine& e, std::string_view word, long width) {
   try {
     if (e.First_Page_Pending) Start_First_Page(e);
     const int gap = Gap_Before_Word(e);
-    if (e.Column + gap + static_cast<long>(word.size()) <= Right_Limit(e)) {
+    if (e.Column + gap + width <= Right_Limit(e)) {
       if (e.Line_Empty) Start_Line(e);
-      Put_What(e, word, gap);
+      Put_What(e, word, gap, width);
       return;
     }
     if (e.Flags[Justify] && !e.Line_Empty) Justify_Line(e);
     Break_Line(&e);
     Start_Line(e);
-    Put_What(e, word, 0);
+    Put_What(e, word, 0, width);
   } catch (...) {
     Messages::Error(Message::M_4_2_S);
   }
 }
 
 // A text longer than any line can be: word by word on the general road.
+template <bool Utf8>
 void Put_Long_Text(Engine& e, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && Is_Blank_Like(text[i])) ++i;
     size_t start = i;
     while (i < text.size() && !Is_Blank_Like(text[i])) ++i;
-    if (i > start) Put_Word(e, text.substr(start, i - start));
+    if (i > start) {
+      const std::string_view word = text.substr(start, i - start);
+      Put_Word(e, word, Utf8 ? Utf8_Text::Width(word) : static_cast<long>(word.size()));
+    }
+  }
+}
+
+// The columns of a word: its bytes, or in UTF-8 its display width.
+template <bool Utf8>
+inline long Word_Width(std::string_view word) {
+  if constexpr (Utf8) {
+    return Utf8_Text::Width(word);
+  } else {
+    return static_cast<long>(word.size());
   }
 }
 
@@ -242,6 +288,7 @@ class Word_Cutter {
 // line, which has no overstrike: as Put_Word would, with the line's state
 // held in locals. Returns False when the text ran out; otherwise Word is the
 // first word that did not fit.
+template <bool Utf8>
 bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
   const long limit = Right_Limit(e);
   long column = e.Column;
@@ -252,7 +299,8 @@ bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) 
   for (;;) {
     const long gap = Gap_After(last);
     const long length = static_cast<long>(word.size());
-    if (column + gap + length > limit || next - 1 + gap + length > Buffer_Size) break;
+    const long width = Word_Width<Utf8>(word);
+    if (column + gap + width > limit || next - 1 + gap + length > Buffer_Size) break;
     char* target = e.Line_Buffer + next - 1;
     target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
     target[1] = ' ';
@@ -265,7 +313,7 @@ bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) 
       std::memcpy(target + gap, word.data(), word.size());
     }
     next += gap + length;
-    column += gap + length;
+    column += gap + width;
     last = word.back();
     have_word = words.Next(word);
     if (!have_word) break;
@@ -280,10 +328,12 @@ bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) 
 // Cuts a text line into words and fills them in. The words that simply fit
 // on the line being built (no overstrike, no break) take the short road of
 // Place_Fitting_Words; every other word takes the road through Put_Word,
-// which places it the same way when it fits.
+// which places it the same way when it fits. Words are runs of bytes above
+// blank in UTF-8 too, so a no-break space joins its words.
+template <bool Utf8>
 void Put_Filled_Text(Engine& e, std::string_view text) {
   if (text.size() > Line_Buffer_Size) {
-    Put_Long_Text(e, text);
+    Put_Long_Text<Utf8>(e, text);
     return;
   }
   Word_Cutter words(e, text);
@@ -291,9 +341,9 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
   bool have_word = words.Next(word);
   while (have_word) {
     if (!e.Line_Empty && !e.Flags[Underline] && !e.Flags[Bold]) {
-      if (!Place_Fitting_Words(e, words, word)) break;
+      if (!Place_Fitting_Words<Utf8>(e, words, word)) break;
     }
-    Put_Word(e, word);
+    Put_Word(e, word, Word_Width<Utf8>(word));
     have_word = words.Next(word);
   }
 }
@@ -308,12 +358,33 @@ void Put_Underline_Bytes(Engine& e, std::string_view text) {
   }
 }
 
+// In UTF-8 each character above blank gets one mark per column.
+void Put_Underline_Characters(Engine& e, std::string_view text) {
+  char chunk[256];
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (n + 4 > sizeof chunk) {
+      e.Output_Handle.Put(std::string_view(chunk, n));
+      n = 0;
+    }
+    const Utf8_Text::Character c = Utf8_Text::First_Character(text.substr(i));
+    if (c.Length == 1 && static_cast<unsigned char>(text[i]) < 0x80) {
+      chunk[n++] = Underline_Byte(e, text[i]);
+    } else {
+      for (int k = 0; k < c.Width; ++k) chunk[n++] = Underline_Mark;
+    }
+    i += c.Length;
+  }
+  e.Output_Handle.Put(std::string_view(chunk, n));
+}
+
 // A nofill line goes straight to the output: the centring pad, then the
 // indentation, then the text unchanged; the bold repetition comes before the
-// underline marks here.
+// underline marks here. The length is in columns.
 void Put_Nofill_Line(Engine& e, std::string_view text) {
   Output_File::Handle& out = e.Output_Handle;
-  const long length = static_cast<long>(text.size());
+  const bool columns = e.Utf8;
+  const long length = columns ? Utf8_Text::Width(text) : static_cast<long>(text.size());
   Break_Line(&e);
   Check_Page_Full(e);
   Start_Line(e);
@@ -332,7 +403,11 @@ void Put_Nofill_Line(Engine& e, std::string_view text) {
   }
   if (e.Flags[Underline]) {
     Put_Repeated(out, Backspace, length);
-    Put_Underline_Bytes(e, text);
+    if (columns) {
+      Put_Underline_Characters(e, text);
+    } else {
+      Put_Underline_Bytes(e, text);
+    }
   }
   out.New_Line();
   ++e.Line_Count;
@@ -349,7 +424,11 @@ void Put_Line(Formatted_File file, std::string_view text) {
       Put_Nofill_Line(e, text);
       return;
     }
-    Put_Filled_Text(e, text);
+    if (e.Utf8) {
+      Put_Filled_Text<true>(e, text);
+    } else {
+      Put_Filled_Text<false>(e, text);
+    }
   });
 }
 

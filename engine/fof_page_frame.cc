@@ -71,6 +71,42 @@ void Put_Blank_Lines(Engine& e, int count) {
   }
 }
 
+enum class Side { Left, Right, Center };
+
+// The header or footer line in UTF-8: the same placing, with the parts
+// measured in display columns and the line composed column by column.
+void Put_Title_Columns(Engine& e, std::string_view left, std::string_view center,
+                       std::string_view right, std::string_view page_number) {
+  Utf8_Text::Column_Line& line = e.Title_Columns;
+  const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
+  const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
+  const int width = right_end - left_start + 1;
+  const int middle = (right_end - left_start) / 2 + left_start;
+  if (right_end > Header_Columns) throw range_error();
+  line.Clear(static_cast<size_t>(std::max(right_end, 0)));
+  auto place = [&](std::string_view part, Side side) {
+    if (part.empty()) return;
+    std::string_view text = Expand_Title_Part(e, part, page_number);
+    if (text.empty()) return;
+    const long length = Utf8_Text::Width(text);
+    if (length >= width) {
+      line.Place(left_start, text.substr(0, Utf8_Text::Prefix_Of_Width(text, width)));
+    } else if (side == Side::Left) {
+      line.Place(left_start, text);
+    } else if (side == Side::Right) {
+      line.Place(right_end - length + 1, text);
+    } else {
+      line.Place(middle - length / 2, text);
+    }
+  };
+  place(left, Side::Left);
+  place(right, Side::Right);
+  place(center, Side::Center);
+  const size_t last = line.Last_Used(line.Columns());
+  e.Output_Handle.Put_Line(last == 0 ? std::string_view(" ") : line.Bytes(last));
+  ++e.Line_Count;
+}
+
 }  // namespace
 
 void Put_Repeated(Output_File::Handle& out, char c, long count) {
@@ -171,6 +207,10 @@ void Output_Bottom_Of_Page(Engine& e) {
 void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
                             std::string_view right, std::string_view page_number) {
   Reporting_Failures(Message::M_4_2_G, [&] {
+    if (e.Utf8) {
+      Put_Title_Columns(e, left, center, right, page_number);
+      return;
+    }
     std::memset(e.Title_Line, ' ', sizeof e.Title_Line);
     const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
     const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
@@ -178,7 +218,6 @@ void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view c
     const int middle = (right_end - left_start) / 2 + left_start;
     if (right_end > Header_Columns) throw range_error();
 
-    enum class Side { Left, Right, Center };
     auto place = [&](std::string_view part, Side side) {
       if (part.empty()) return;
       std::string_view text = Expand_Title_Part(e, part, page_number);

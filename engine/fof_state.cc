@@ -131,6 +131,10 @@ void Set_Flag(Formatted_File file, Flag_Kind kind, bool value) {
 
 int Get_Line_Count(Formatted_File file) { return Open_Engine(file).Line_Count; }
 
+void Set_Utf8(Formatted_File file, bool utf8) { Open_Engine(file).Utf8 = utf8; }
+
+bool Is_Utf8(Formatted_File file) { return Open_Engine(file).Utf8; }
+
 bool Room_For(Formatted_File file, int lines) {
   return Internal::Has_Room(Open_Engine(file), lines);
 }

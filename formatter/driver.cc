@@ -42,6 +42,7 @@ constexpr std::string_view Help_Text[] = {
     "  du      Disable underline feature",
     "  el      Log errors to qlm.err",
     "  ow      Overwrite an existing output file without asking",
+    "  u8      Count UTF-8 characters as columns",
     "  poN     Offset pages by N columns",
     "  h or H  This message",
 };
@@ -54,6 +55,7 @@ enum class Option_Code {
   Log_Option,
   Overwrite_Option,
   Offset_Option,
+  Utf8_Option,
   Invalid_Option
 };
 
@@ -71,6 +73,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'e', 'l'}, Option_Code::Log_Option},       {{'E', 'L'}, Option_Code::Log_Option},
     {{'o', 'w'}, Option_Code::Overwrite_Option}, {{'O', 'W'}, Option_Code::Overwrite_Option},
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
+    {{'u', '8'}, Option_Code::Utf8_Option},      {{'U', '8'}, Option_Code::Utf8_Option},
 };
 
 struct Run_Settings {
@@ -79,6 +82,7 @@ struct Run_Settings {
   bool No_Underline = false;
   bool Log_Errors = false;
   bool Overwrite = false;
+  bool Utf8 = false;
   bool Proceed = true;
   // The command line cannot be used (the run's exit status is then 2).
   bool Unusable = false;
@@ -126,6 +130,9 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       break;
     case Option_Code::Overwrite_Option:
       settings.Overwrite = true;
+      break;
+    case Option_Code::Utf8_Option:
+      settings.Utf8 = true;
       break;
     case Option_Code::Offset_Option: {
       const std::optional<int> offset =
@@ -268,7 +275,7 @@ bool Prepare_Output_File(const Run_Settings& settings) {
   }
   bool opened = kind != Output_Kind::Refused &&
                 Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
-                                                 settings.No_Underline);
+                                                 settings.No_Underline, settings.Utf8);
   if (!opened) Messages::Error(Message::M_4_1_A);
   return opened;
 }

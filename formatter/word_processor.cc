@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/source_file.h"
 #include "common/source_position.h"
+#include "common/utf8_text.h"
 #include "engine/fof.h"
 #include "macros/macro.h"
 #include "variables/variable.h"
@@ -27,6 +28,7 @@ long include_activations = 0;          // files the include command opened in th
 int macro_calls_in_a_row = 0;          // since the last source line was read
 long long line_limit = No_Line_Limit;  // lines a run may read; negative: any
 long long lines_read = 0;              // source and macro lines read in this run
+bool utf8_text = false;                // the output counts UTF-8 characters as columns
 
 struct line_limit_reached {};
 
@@ -67,7 +69,8 @@ size_t Without_Trailing_Blanks(const char* line, size_t length) {
 // character (or one piece of plain text) at a time.
 class Expansion {
  public:
-  explicit Expansion(Special_Characters special) : special_(special) {}
+  // In UTF-8 a tab counts the columns of the text before it, not its bytes.
+  Expansion(Special_Characters special, bool utf8) : special_(special), utf8_(utf8) {}
 
   void Append(char c) {
     if (length_ == Line_Length) throw expansion_overflow();
@@ -146,8 +149,21 @@ class Expansion {
   // A tab moves to the next of the columns 1, 9, 17, ... of the text after
   // it: one blank at least, then blanks until the length is 8k + 1.
   void Tab() {
+    if (utf8_) {
+      Utf8_Tab();
+      return;
+    }
     Append(' ');
     while (length_ % 8 != 1) Append(' ');
+  }
+  // The columns of the text are counted up to the tab, from the last tab on.
+  void Utf8_Tab() {
+    columns_ += Utf8_Text::Width(std::string_view(result_ + counted_, length_ - counted_));
+    do {
+      Append(' ');
+      ++columns_;
+    } while (columns_ % 8 != 1);
+    counted_ = length_;
   }
   void Add_To_Name(char c) {
     if (name_length_ == Line_Length) throw expansion_overflow();
@@ -175,6 +191,9 @@ class Expansion {
   }
 
   const Special_Characters special_;
+  const bool utf8_;
+  size_t counted_ = 0;  // bytes of the result whose columns are in columns_
+  long columns_ = 0;
   State state_ = State::Normal;
   char result_[Line_Length];
   size_t length_ = 0;
@@ -184,7 +203,7 @@ class Expansion {
 
 }  // namespace
 
-void Expand_Line(char* line, size_t& last) {
+void Expand_Line(char* line, size_t& last, bool utf8) {
   const Special_Characters special{Variable::Variable_Character(), Variable::Escape_Character()};
   // Most lines hold nothing to expand: only the trailing blanks go.
   const size_t first_special = Next_Special(line, 0, last, special);
@@ -193,7 +212,7 @@ void Expand_Line(char* line, size_t& last) {
     return;
   }
   try {
-    Expansion expansion(special);
+    Expansion expansion(special, utf8);
     expansion.Append(std::string_view(line, first_special));
     for (size_t i = first_special; i < last;) i = expansion.Step(line, i, last);
     expansion.Finish();
@@ -205,6 +224,15 @@ void Expand_Line(char* line, size_t& last) {
 }
 
 namespace {
+
+// The name shown in messages keeps its first 100 bytes; in UTF-8 without a
+// character cut in two.
+void Show_File_Name(std::string_view name) {
+  if (utf8_text) {
+    name = name.substr(0, Utf8_Text::Whole_Prefix(name, Source_Position::Max_File_Name_Length));
+  }
+  Source_Position::Set_File_Name(name);
+}
 
 // Bold, centre and underline end after their count of lines, stepped in
 // this order.
@@ -298,7 +326,7 @@ void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_v
   int line_number = Source_Position::Line_Number();
   Command::Process(source, output, arguments, code);
   if (code == Command::Command_Code::Include) {
-    Source_Position::Set_File_Name(name);
+    Show_File_Name(name);
     Source_Position::Set_Line_Number(line_number);
   }
 }
@@ -323,7 +351,7 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
       Blank_Line();
       continue;
     }
-    Expand_Line(line, last);
+    Expand_Line(line, last, utf8_text);
     // An expansion that left nothing still has its old first character here.
     if (line[0] == Variable::Command_Character()) {
       Command_Line(lines, source, name, std::string_view(line + 1, last > 0 ? last - 1 : 0));
@@ -336,7 +364,8 @@ void Process_Lines(Source_File::Handle& source, std::string_view name) {
 
 }  // namespace
 
-bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline) {
+bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline,
+                      bool utf8) {
   if (output_open) return false;
   try {
     bool failed = false;
@@ -344,6 +373,8 @@ bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bo
     if (failed) return false;
     output_open = true;
     FOF::Set_Value(output, FOF::Page_Offset, To_Int16(column_offset));
+    FOF::Set_Utf8(output, utf8);
+    utf8_text = utf8;
     if (no_bold) Command::Disable_Bold();
     if (no_underline) Command::Disable_Underline();
     Command::Set_Include_Handler(&Process_File);
@@ -367,8 +398,9 @@ bool Process_File(std::string_view name) {
       ok = false;
     }
   }
-  Source_Position::Set_File_Name(name);
+  Show_File_Name(name);
   if (!ok) return false;
+  source.Set_Whole_Characters(utf8_text);
 
   ++active_files;
   bool processed = true;
@@ -398,6 +430,7 @@ void Reset(long long line_limit_of_run) {
   macro_calls_in_a_row = 0;
   lines_read = 0;
   line_limit = line_limit_of_run;
+  utf8_text = false;
 }
 
 }  // namespace Word_Processor

@@ -20,7 +20,9 @@ constexpr long Max_Include_Activations = 100000;
 // True once the output document could not be written; the run then ends.
 bool Output_Failed();
 
-bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline);
+// With Utf8 the text is read as UTF-8 and measured in display columns.
+bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline,
+                      bool utf8 = false);
 // Processes one source file to its end; False when it cannot be opened or
 // its processing fails. Re-entered by the include command.
 bool Process_File(std::string_view name);
@@ -29,8 +31,9 @@ void Close_Output_File();
 // Expands tabs, escapes and variable references in the first Last characters
 // of Line (a buffer of Line_Length characters) in place and drops trailing
 // blank-like characters; an overflow ("4.1.C") leaves the line as it was.
+// With Utf8 a tab moves to the next tab column counted in display columns.
 constexpr size_t Line_Length = 400;
-void Expand_Line(char* line, size_t& last);
+void Expand_Line(char* line, size_t& last, bool utf8 = false);
 
 constexpr long long No_Line_Limit = -1;
 
