@@ -1,9 +1,12 @@
 // The commands that shape the text and the page.
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "commands/actions.h"
 #include "common/characters.h"
 #include "common/messages.h"
+#include "common/utf8_text.h"
 #include "variables/variable.h"
 
 namespace Command {
@@ -15,6 +18,20 @@ using FOF::Value_Kind;
 namespace {
 
 constexpr size_t Write_Buffer_Length = 20;
+
+// The full write buffer without a UTF-8 character that runs past its end:
+// the byte that did not fit and the argument bytes after it tell whether the
+// last bytes begin such a character.
+size_t Whole_Characters(const char (&buffer)[Write_Buffer_Length], char next,
+                        std::string_view rest) {
+  char bytes[Write_Buffer_Length + 3];
+  std::memcpy(bytes, buffer, Write_Buffer_Length);
+  bytes[Write_Buffer_Length] = next;
+  const size_t more = std::min<size_t>(rest.size(), 2);
+  std::memcpy(bytes + Write_Buffer_Length + 1, rest.data(), more);
+  return Utf8_Text::Whole_Prefix(std::string_view(bytes, Write_Buffer_Length + 1 + more),
+                                 Write_Buffer_Length);
+}
 
 using Characters::Is_Blank_Like;
 
@@ -419,7 +436,8 @@ void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view argu
   char buffer[Write_Buffer_Length];
   size_t length = 0;
   enum class Pending { Nothing, Backslash, Caret } pending = Pending::Nothing;
-  for (char c : arguments) {
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    const char c = arguments[at];
     char out = c;
     if (pending == Pending::Backslash) {
       out = Backslash_Byte(c);
@@ -435,6 +453,7 @@ void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view argu
     pending = Pending::Nothing;
     if (length == Write_Buffer_Length) {
       Messages::Error(Message::M_4_1_X);
+      if (FOF::Is_Utf8(file)) length = Whole_Characters(buffer, out, arguments.substr(at + 1));
       break;
     }
     buffer[length++] = out;

@@ -217,7 +217,7 @@ void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_vie
            FOF::Get_Value(file, FOF::Top_Lines) + FOF::Get_Value(file, FOF::Bottom_Lines));
       Index::Create(State.Index_File_Name, To_Int16(State.Index_Length),
                     To_Int16(Check_Range<0, Max_Natural_15>(text_width)),
-                    To_Int16(Check_Range<0, Max_Natural_15>(body_lines)));
+                    To_Int16(Check_Range<0, Max_Natural_15>(body_lines)), FOF::Is_Utf8(file));
       State.Index_Created = true;
     } catch (...) {
       Messages::Error(Message::M_4_1_H);

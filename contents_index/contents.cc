@@ -1,9 +1,11 @@
 #include "contents_index/contents.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "common/characters.h"
 #include "common/checked.h"
@@ -12,6 +14,7 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
+#include "common/utf8_text.h"
 
 namespace Contents {
 
@@ -93,6 +96,43 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
   FOF::Put_Line(file, std::string_view(line, static_cast<size_t>(width)));
 }
 
+// The same line in display columns, composed column by column, so that the
+// page field overwrites the dots and a text too long, as in bytes.
+void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std::string_view text,
+                       std::string_view page_text) {
+  if (text.empty()) {
+    FOF::Put_Line(file, {});
+    return;
+  }
+  static Utf8_Text::Column_Line line(Max_Line);
+  static const std::string dots(Max_Line, '.');
+  long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
+               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
+  if (width > Max_Line) throw range_error();
+  const long text_width = Utf8_Text::Width(text);
+  long long start = static_cast<long long>(indent_step) * level + 1;
+  long long text_end = start + text_width - 1;
+  if (start < 1 || text_end > Max_Line) throw range_error();
+
+  line.Clear(static_cast<size_t>(std::max(width, 0L)));
+  line.Place(static_cast<long>(start), text);
+
+  long page_blank = width - Utf8_Text::Width(page_text);
+  if (page_blank < text_end) Messages::Warning(Constants::Message::M_4_3_A);
+
+  long long after_text = start + text_width;
+  if (after_text % 2 != 0) ++after_text;
+  if (width > after_text) {
+    line.Place(static_cast<long>(after_text + 1),
+               std::string_view(dots).substr(0, static_cast<size_t>(width - after_text)));
+  }
+
+  if (page_blank < 1) throw range_error();
+  line.Place(page_blank, " ");
+  line.Place(page_blank + 1, page_text);
+  FOF::Put_Line(file, line.Bytes(static_cast<size_t>(width)));
+}
+
 // The table is read back from the file this run wrote, whatever another run
 // in the same folder did meanwhile, and leaves no file once printed. A table
 // whose file could not be written (already reported) is not printed: its
@@ -113,7 +153,12 @@ void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle&
       int level = Level_Of(Read_Line(source, level_line));
       std::string_view entry_text = Read_Line(source, text);
       std::string_view entry_page = Read_Line(source, page_text);
-      Put_Entry(file, indent_step, level, entry_text, entry_page);
+      if (FOF::Is_Utf8(file) &&
+          !(Utf8_Text::Is_Ascii(entry_text) && Utf8_Text::Is_Ascii(entry_page))) {
+        Put_Entry_Columns(file, indent_step, level, entry_text, entry_page);
+      } else {
+        Put_Entry(file, indent_step, level, entry_text, entry_page);
+      }
     }
   } catch (...) {
     table_file.Install();
