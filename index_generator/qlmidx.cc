@@ -13,7 +13,7 @@ namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Invalid };
+enum class Option_Kind { Help, Merge, Utf8, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -21,10 +21,9 @@ struct Option_Entry {
 };
 
 constexpr Option_Entry Option_Table[] = {
-    {{'h', ' '}, Option_Kind::Help},
-    {{'H', ' '}, Option_Kind::Help},
-    {{'m', ' '}, Option_Kind::Merge},
-    {{'M', ' '}, Option_Kind::Merge},
+    {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
+    {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
+    {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -38,6 +37,7 @@ void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
+  Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
@@ -55,6 +55,10 @@ void Process_Option(Run_State& state, std::string_view argument) {
   Option_Kind kind = Find_Option(key);
   if (kind == Option_Kind::Merge) {
     state.Merge_Pages = true;
+    return;
+  }
+  if (kind == Option_Kind::Utf8) {
+    state.Utf8 = true;
     return;
   }
   Show_Help();

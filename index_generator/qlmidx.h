@@ -16,6 +16,7 @@
 #include "common/checked.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
+#include "common/utf8_text.h"
 
 namespace Qlmidx {
 
@@ -65,6 +66,8 @@ struct Run_State {
   // (under a private name, removed when the run ends).
   std::string Work_File = std::string(Work_File_Name);
   Output_File::Handle Work;
+  // Option -u8: the entries are UTF-8, their widths display columns.
+  bool Utf8 = false;
 };
 
 // The whole program: banner, options, the three steps, the summary. Answers
@@ -72,9 +75,9 @@ struct Run_State {
 // written to the disk (a test gives one that fills up); those created after
 // the run go to the platform's disk again.
 int Run(Output_File::Disk& disk = Output_File::Platform_Disk());
-// "-m" and "-M" set Merge_Pages. Shows the help text for "-h" and "-H", and
-// for any other option reports "4.1.I" after it; an argument that does not
-// begin with "-" is ignored.
+// "-m" and "-M" set Merge_Pages, "-u8" and "-U8" Utf8. Shows the help text
+// for "-h" and "-H", and for any other option reports "4.1.I" after it; an
+// argument that does not begin with "-" is ignored.
 void Process_Option(Run_State& state, std::string_view argument);
 
 // A decimal number 0..32767 with optional blanks around it and an optional
@@ -91,6 +94,10 @@ void Read_Index_File(Run_State& state);
 void Sort_Entries(Run_State& state);
 // Removes the work file just read (a private one, or one a test made).
 void Drop_Work_File(Run_State& state);
+// Starts the next work file (cannot_create_temp_file), and ends it
+// (file_not_written when it could not be written whole).
+void Begin_Work_File(Run_State& state);
+void End_Work_File(Run_State& state);
 // Writes "qlmidx.qlm" from the work file, which it then deletes. An old
 // "qlmidx.qlm" is replaced only by a complete new one.
 void Write_Output(Run_State& state);
@@ -160,8 +167,39 @@ void Plan_Page(Column_Plan& plan, size_t body_lines);
 void Write_Page(Column_Plan& plan, const Entry_Table& table, size_t text_width,
                 Output_File::Handle& output);
 // True when the record is the first line of a heading pair in the column
-// (printed as an empty slot); the second line of the pair is printed.
-bool Is_Heading(Column_Plan& plan, std::string_view record, int column);
+// (printed as an empty slot); the second line of the pair is printed. The
+// heading character is the record's first First bytes.
+bool Is_Heading(Column_Plan& plan, std::string_view record, int column, size_t first = 1);
+
+// The steps with -u8: every line of the work file has the entry width in
+// display columns, whatever its bytes; headings take the upper case of the
+// first character.
+
+// The lines of the work file, each Width columns wide, in one block.
+class Column_Table {
+ public:
+  // As Entry_Table::Load, with the width in columns.
+  void Load(const std::string& work_file, size_t count, size_t width);
+  std::string_view Record(size_t position) const {
+    return std::string_view(bytes_).substr(starts_[position - 1],
+                                           starts_[position] - starts_[position - 1]);
+  }
+  size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  size_t Width() const { return width_; }
+  // The records in ascending order of unsigned bytes, which is the order of
+  // the code points.
+  std::vector<std::string_view> Sorted_Records() const;
+
+ private:
+  std::string bytes_;
+  std::vector<size_t> starts_;  // of every record, and the end of the last
+  size_t width_ = 0;
+};
+
+void Sort_Entries_Columns(Run_State& state);
+void Write_Page_Columns(Column_Plan& plan, const Column_Table& table, size_t text_width,
+                        Output_File::Handle& output, Utf8_Text::Column_Line& line);
+void Write_Output_Columns(Run_State& state);
 
 // Merging the pages of an entry (option -m).
 

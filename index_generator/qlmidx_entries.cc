@@ -58,6 +58,8 @@ struct Sort_Run {
   size_t Last;
 };
 
+}  // namespace
+
 void Begin_Work_File(Run_State& state) {
   try {
     state.Work.Create(Work_File_Name, Output_File::Kind::Work);
@@ -71,8 +73,6 @@ void End_Work_File(Run_State& state) {
   state.Work.Finish();
   if (state.Work.Failed()) throw file_not_written();
 }
-
-}  // namespace
 
 void Drop_Work_File(Run_State& state) {
   if (state.Work.Written_Name() == state.Work_File) {
@@ -223,7 +223,7 @@ void Read_Index_File(Run_State& state) {
   if (state.Body_Lines == 0) throw input_file_format();
   if (input.End_Of_File()) throw input_file_format();
   std::string_view line = reader.Get_Line(input);
-  state.Entry_Width = line.size();
+  state.Entry_Width = state.Utf8 ? static_cast<size_t>(Utf8_Text::Width(line)) : line.size();
   Begin_Work_File(state);
   Output_File::Handle& work = state.Work;
   std::string previous_line(line);
@@ -243,6 +243,10 @@ void Read_Index_File(Run_State& state) {
 }
 
 void Sort_Entries(Run_State& state) {
+  if (state.Utf8) {
+    Sort_Entries_Columns(state);
+    return;
+  }
   const size_t width = state.Entry_Width;
   Entry_Table table;
   try {

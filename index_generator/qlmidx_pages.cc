@@ -12,13 +12,13 @@ namespace {
 using Characters::Is_Blank_Like;
 }  // namespace
 
-bool Is_Heading(Column_Plan& plan, std::string_view record, int column) {
+bool Is_Heading(Column_Plan& plan, std::string_view record, int column, size_t first) {
   bool& seen = column == 1 ? plan.Column_1.Heading_Seen : plan.Column_2.Heading_Seen;
   if (seen) {
     seen = false;
     return false;
   }
-  for (size_t i = 1; i < record.size(); ++i) {
+  for (size_t i = first; i < record.size(); ++i) {
     if (!Is_Blank_Like(record[i])) return false;
   }
   seen = true;
@@ -94,6 +94,10 @@ void Write_Pages(const Run_State& state, const Entry_Table& table, Output_File::
 void Write_Output(Run_State& state) {
   // Without room for a line no page would ever take one.
   if (state.Body_Lines <= 0) throw input_file_format();
+  if (state.Utf8) {
+    Write_Output_Columns(state);
+    return;
+  }
   Entry_Table table;
   table.Load(state.Work_File, state.Entry_Count, state.Entry_Width);
   Drop_Work_File(state);
