@@ -20,16 +20,23 @@ struct Character {
   int Width;      // columns, 0 to 2
 };
 
-// True when no byte of the text is above 127. Eight bytes at a time.
+// True when no byte of the text is above 127. Sixteen bytes at a time.
 inline bool Is_Ascii(std::string_view text) {
   constexpr uint64_t High_Bits = 0x8080808080808080ULL;
   const char* data = text.data();
   size_t i = 0;
   uint64_t seen = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; i + 16 <= text.size(); i += 16) {
+    uint64_t low, high;
+    std::memcpy(&low, data + i, sizeof low);
+    std::memcpy(&high, data + i + 8, sizeof high);
+    seen |= low | high;
+  }
+  if (i + 8 <= text.size()) {
     uint64_t word;
     std::memcpy(&word, data + i, sizeof word);
     seen |= word;
+    i += 8;
   }
   for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(data[i]);
   return (seen & High_Bits) == 0;

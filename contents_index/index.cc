@@ -74,7 +74,7 @@ void Create(std::string_view file_name, int16_t width, int16_t text_width, int16
 void Add_Entry(std::string_view text, std::string_view page_text) {
   try {
     if (!is_open) throw index_file_not_open();
-    if (columns != nullptr) {
+    if (columns != nullptr && !(Utf8_Text::Is_Ascii(text) && Utf8_Text::Is_Ascii(page_text))) {
       Add_Entry_Columns(text, page_text);
       return;
     }

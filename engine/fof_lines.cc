@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -93,7 +94,7 @@ void Overstrike_Characters(Engine& e, std::string_view word, long width) {
 // overstruck. The bytes go in one by one, so those that fit stay when the
 // buffer runs out.
 void Overstrike_Word(Engine& e, std::string_view word, long width) {
-  if (e.Utf8) {
+  if (e.Utf8 && !Utf8_Text::Is_Ascii(word)) {
     Overstrike_Characters(e, word, width);
     return;
   }
@@ -237,10 +238,25 @@ void Put_Long_Text(Engine& e, std::string_view text) {
   }
 }
 
-// The columns of a word: its bytes, or in UTF-8 its display width.
+// The columns of a word: its bytes, or in UTF-8 its display width. A word of
+// the padded text (sixteen readable bytes behind it) of at most sixteen bytes
+// is seen to be ASCII in one look at two words of eight bytes.
 template <bool Utf8>
 inline long Word_Width(std::string_view word) {
   if constexpr (Utf8) {
+    const size_t size = word.size();
+    if (size <= 16) {
+      uint64_t low, high;
+      std::memcpy(&low, word.data(), 8);
+      std::memcpy(&high, word.data() + 8, 8);
+      const uint64_t low_mask = size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+      const uint64_t high_mask =
+          size <= 8 ? 0 : (size == 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (size - 8))) - 1);
+      if ((((low & low_mask) | (high & high_mask)) & 0x8080808080808080ULL) == 0) {
+        return static_cast<long>(size);
+      }
+      return Utf8_Text::Width_Of_Characters(word);
+    }
     return Utf8_Text::Width(word);
   } else {
     return static_cast<long>(word.size());
@@ -383,8 +399,9 @@ void Put_Underline_Characters(Engine& e, std::string_view text) {
 // underline marks here. The length is in columns.
 void Put_Nofill_Line(Engine& e, std::string_view text) {
   Output_File::Handle& out = e.Output_Handle;
-  const bool columns = e.Utf8;
-  const long length = columns ? Utf8_Text::Width(text) : static_cast<long>(text.size());
+  const bool columns = e.Utf8 && !Utf8_Text::Is_Ascii(text);
+  const long length =
+      columns ? Utf8_Text::Width_Of_Characters(text) : static_cast<long>(text.size());
   Break_Line(&e);
   Check_Page_Full(e);
   Start_Line(e);
@@ -424,7 +441,8 @@ void Put_Line(Formatted_File file, std::string_view text) {
       Put_Nofill_Line(e, text);
       return;
     }
-    if (e.Utf8) {
+    // A line of ASCII bytes has as many columns as bytes.
+    if (e.Utf8 && !Utf8_Text::Is_Ascii(text)) {
       Put_Filled_Text<true>(e, text);
     } else {
       Put_Filled_Text<false>(e, text);

@@ -207,7 +207,9 @@ void Output_Bottom_Of_Page(Engine& e) {
 void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
                             std::string_view right, std::string_view page_number) {
   Reporting_Failures(Message::M_4_2_G, [&] {
-    if (e.Utf8) {
+    // Parts of ASCII bytes have as many columns as bytes.
+    if (e.Utf8 && !(Utf8_Text::Is_Ascii(left) && Utf8_Text::Is_Ascii(center) &&
+                    Utf8_Text::Is_Ascii(right) && Utf8_Text::Is_Ascii(page_number))) {
       Put_Title_Columns(e, left, center, right, page_number);
       return;
     }

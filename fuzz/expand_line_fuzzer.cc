@@ -1,7 +1,8 @@
 // Expand_Line on one line of arbitrary bytes (at most the 400 characters of
 // the line buffer). The first byte picks the special characters: the usual
-// "@" and "_", or the next two bytes. A few variables and a register are set,
-// so that substitutions succeed as well as fail.
+// "@" and "_", or the next two bytes; its lowest bit counts tab columns in
+// UTF-8. A few variables and a register are set, so that substitutions
+// succeed as well as fail.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Variable::Set_Var("long", std::string(100, 'L'));
   Variable::Set_Var("1", "first");
   Variable::Set_Register('a', -32768);
+  // The lowest bit of the first byte counts tab columns in UTF-8.
+  const bool utf8 = size >= 1 && (data[0] & 1) != 0;
   if (size >= 3 && data[0] >= 128) {
     Variable::Set_Variable_Character(static_cast<char>(data[1]));
     Variable::Set_Escape_Character(static_cast<char>(data[2]));
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char original[sizeof line];
   const size_t original_last = last;
   std::memcpy(original, line, last);
-  Word_Processor::Expand_Line(line, last);
+  Word_Processor::Expand_Line(line, last, utf8);
   // The result fits the buffer and ends in a character above blank, unless
   // the expansion overflowed and left the line exactly as it was.
   if (last > sizeof line) std::abort();

@@ -2,7 +2,8 @@
 // source file of a run "qlm SOURCE OUTPUT" in a private temporary directory,
 // so includes, contents tables and the index entry file all work as in a real
 // run. Standard input and standard output are /dev/null: "get" reads empty
-// lines and the console texts go nowhere.
+// lines and the console texts go nowhere. Every input runs twice, counting
+// bytes and with -u8 counting UTF-8 characters as columns.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -38,19 +39,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void Run_Once(const uint8_t* data, size_t size, bool utf8) {
   fs::current_path(Fuzz::Work_Dir());
   {
     std::ofstream source(Source_Name, std::ios::binary);
     source.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const char* argv[] = {"qlm", Source_Name, Output_Name, nullptr};
-  Driver::Run(3, argv, Run_Line_Limit);
+  if (utf8) {
+    const char* argv[] = {"qlm", "-u8", Source_Name, Output_Name, nullptr};
+    Driver::Run(4, argv, Run_Line_Limit);
+  } else {
+    const char* argv[] = {"qlm", Source_Name, Output_Name, nullptr};
+    Driver::Run(3, argv, Run_Line_Limit);
+  }
   // Close what the run left open before its files go.
   Word_Processor::Reset();
   Index::Initialize();
   Fuzz::Require_No_Private_Files();
   for (const auto& entry : fs::directory_iterator(Fuzz::Work_Dir())) fs::remove_all(entry.path());
   fs::current_path(Fuzz::Start_Dir());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Run_Once(data, size, false);
+  Run_Once(data, size, true);
   return 0;
 }

@@ -1,6 +1,6 @@
 // The index generator on arbitrary "qlm.idx" bytes, without and with its
-// pages merged (-m), in a private temporary directory; standard output is
-// /dev/null.
+// pages merged (-m), and counting UTF-8 characters as columns (-u8), in a
+// private temporary directory; standard output is /dev/null.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run_On(data, size, {});
   // The same entries with their pages merged.
   Run_On(data, size, {"-m"});
+  // The same entries as UTF-8, measured in display columns.
+  Run_On(data, size, {"-u8"});
   fs::current_path(Fuzz::Start_Dir());
   return 0;
 }
