@@ -38,9 +38,12 @@ demo: deps
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm manual.qlm manual.txt </dev/null
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m </dev/null
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm idxhead.qlm qlmidx.qlm index.txt </dev/null
+	cp docs/utf8-example.qlm $(BUILD)/manual/
+	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -u8 utf8-example.qlm utf8-example.txt </dev/null
 	@echo
 	@echo "The manual:  $(BUILD)/manual/manual.txt"
 	@echo "Its index:   $(BUILD)/manual/index.txt"
+	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt"
 	@echo "View them with bold and underline:  ul $(BUILD)/manual/manual.txt | less -R"
 	@echo "As plain text, without overstrikes: ul -t dumb $(BUILD)/manual/manual.txt"
 

@@ -96,6 +96,24 @@ for mb in $SIZES; do
   rm -f "$INPUTS/doc$mb".* "$INPUTS/doc$mb"-*.qlm
   "$GENERATE" doc "$mb" "$SEED" "$INPUTS/doc$mb" 2>/dev/null
 done
+# The same document with one accented letter (two bytes of UTF-8) in every
+# tenth word of the text lines, for the -u8 runs; command lines, macro
+# bodies and words with variable references or escapes stay as they are.
+accent_document() {  # mb
+  local f
+  for f in "$INPUTS/doc$1.qlm" "$INPUTS/doc$1"-*.qlm; do
+    perl -pe 'BEGIN { %m = (a => "\xC3\xA1", e => "\xC3\xA9", i => "\xC3\xAD", o => "\xC3\xB3", u => "\xC3\xBA") }
+      if (/^\.de\b/) { $in = 1 } elsif (/^\.en\b/) { $in = 0 }
+      elsif (/^\./) { s/doc(\d+)-/acc$1-/ if /^\.so / }
+      elsif (!$in) { s/(\S+)/(++$n % 10 || $1 =~ m|[\@_]|) ? $1 : ($1 =~ s{[aeiou]}{$m{$&}}r)/ge }' \
+      "$f" >"${f%/*}/acc${f##*/doc}"
+  done
+}
+for mb in $SIZES; do
+  say "accenting the ${mb} MB document"
+  rm -f "$INPUTS/acc$mb".qlm "$INPUTS/acc$mb"-*.qlm
+  accent_document "$mb"
+done
 for n in $ENTRIES; do
   say "generating qlm.idx with $n entries"
   rm -rf "$INPUTS/idx$n" && mkdir -p "$INPUTS/idx$n"
@@ -152,6 +170,9 @@ max_rss() { awk '$2 > m { m = $2 } END { print m }' "$WORK/times/$1"; }
 for mb in $SIZES; do
   say "timing the ${mb} MB document ($RUNS runs each)"
   time_runs "qlm-$mb" "$QLM" "$INPUTS/doc$mb.qlm" doc.txt
+  time_runs "qlm-u8-$mb" "$QLM" -u8 "$INPUTS/doc$mb.qlm" doc.txt
+  time_runs "qlm-acc-$mb" "$QLM" "$INPUTS/acc$mb.qlm" doc.txt
+  time_runs "qlm-accu8-$mb" "$QLM" -u8 "$INPUTS/acc$mb.qlm" doc.txt
   if [ "$NO_GROFF" = 0 ] && { [ "$GROFF_ALL" = 1 ] || [[ " $GROFF_SIZES " == *" $mb "* ]]; }; then
     time_runs "groff-$mb" groff -Tascii "$INPUTS/doc$mb.roff"
   fi
@@ -206,6 +227,14 @@ done
       'BEGIN { gr = (g == "") ? "-" : sprintf("%.1f%s", g / q, m); printf "%-8s %14s %14.2f %14.3f\n", s, gr, f / q, c / q }'
   done
   echo
+  echo "UTF-8 (-u8) against the default mode on the same input (time with -u8 / time without):"
+  printf '%-8s %18s %28s\n' size "ASCII prose" "one accent in ten words"
+  for mb in $SIZES; do
+    awk -v s="$mb MB" -v a="$(median_wall "qlm-$mb")" -v b="$(median_wall "qlm-u8-$mb")" \
+      -v c="$(median_wall "qlm-acc-$mb")" -v d="$(median_wall "qlm-accu8-$mb")" \
+      'BEGIN { printf "%-8s %18.2f %28.2f\n", s, b / a, d / c }'
+  done
+  echo
   printf '%-10s %-7s %12s %10s %10s %14s\n' entries program "input MB" "median s" "peak MiB" "peak/qlm.idx"
   for n in $ENTRIES; do
     size=$(bytes_of "$INPUTS/idx$n/qlm.idx")
@@ -232,6 +261,10 @@ done
   rs=$(max_rss "qlm-$small"); rl=$(max_rss "qlm-$large")
   echo "  qlm peak RSS within 10% between $small MB and $large MB and below 8 MB: $rs KiB and $rl KiB, $(verdict "$(awk -v a="$rs" -v b="$rl" 'BEGIN { d = (b > a ? b - a : a - b) / a; print (d <= 0.10 && a < 8192 && b < 8192) }')")"
   echo "  $large MB takes at most 110 times the $small MB: $(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { printf "%.1f", a / b }') times, $(verdict "$(awk -v a="$tq_l" -v b="$tq_s" 'BEGIN { print (a / b <= 110) }')")"
+  ta=$(median_wall "qlm-$large"); tu=$(median_wall "qlm-u8-$large")
+  echo "  qlm -u8 on $large MB of ASCII prose at most 1.2 times the default mode: $(awk -v a="$ta" -v b="$tu" 'BEGIN { printf "%.2f", b / a }') times, $(verdict "$(awk -v a="$ta" -v b="$tu" 'BEGIN { print (b <= 1.2 * a) }')")"
+  ta=$(median_wall "qlm-acc-$large"); tu=$(median_wall "qlm-accu8-$large")
+  echo "  qlm -u8 on $large MB with one accent in ten words at most 1.5 times the default mode: $(awk -v a="$ta" -v b="$tu" 'BEGIN { printf "%.2f", b / a }') times, $(verdict "$(awk -v a="$ta" -v b="$tu" 'BEGIN { print (b <= 1.5 * a) }')")"
   big=$(echo "$ENTRIES" | awk '{ print $NF }')
   ti=$(median_wall "qlmidx-$big"); ts=$(median_wall "sort-$big")
   echo "  qlmidx on $big entries no slower than LC_ALL=C sort: qlmidx $(printf '%.3f' "$ti") s, sort $(printf '%.3f' "$ts") s, $(verdict "$(awk -v i="$ti" -v s="$ts" 'BEGIN { print (i <= s) }')")"
