@@ -14,11 +14,13 @@ namespace {
 
 // The lines of a file as Get_Line delivers them into a buffer of Capacity.
 std::vector<std::string> Lines_Of(const std::string& bytes, size_t capacity,
-                                  Source_File::Line_Cut cut = Source_File::Line_Cut::At_Capacity) {
+                                  Source_File::Line_Cut cut = Source_File::Line_Cut::At_Capacity,
+                                  bool whole_characters = false) {
   Temp_Dir dir;
   dir.Write("src", bytes);
   Source_File::Handle file;
   file.Open(dir.Path("src"));
+  file.Set_Whole_Characters(whole_characters);
   std::vector<std::string> lines;
   std::string buffer(capacity, '\0');
   while (!file.End_Of_File()) {
@@ -80,6 +82,44 @@ TEST(Source_File, CutAtBlank) {
   for (const Line_Case& c : cases) {
     EXPECT_EQ(Lines_Of(c.bytes, c.capacity, Source_File::Line_Cut::At_Blank), c.lines) << c.name;
   }
+}
+
+// With whole characters, a piece cut because the buffer is full ends before
+// a UTF-8 character that would run past it; bytes that are no such character
+// are cut as always. Pieces of 4 bytes here.
+TEST(Source_File, WholeCharacterPieces) {
+  const std::string e_acute = "\xC3\xA9";
+  const std::string ideograph = "\xE4\xB8\xAD";
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  const Line_Case cases[] = {
+      {"two-byte character at the cut", "abc" + e_acute + "d", 4, {"abc", e_acute + "d"}},
+      {"three bytes, two of them in", "ab" + ideograph + "x", 4, {"ab", ideograph + "x"}},
+      {"four bytes, one in", "abc" + emoji, 4, {"abc", emoji}},
+      {"character ending at the cut", "ab" + e_acute + "\ncd", 4, {"ab" + e_acute, "", "cd"}},
+      {"invalid lead byte at the cut", "abc\xC3x", 4, {"abc\xC3", "x"}},
+      {"lead byte before the line end", "abc\xC3\nx", 4, {"abc\xC3", "", "x"}},
+      {"continuation bytes only", "\x80\x80\x80\x80\x80", 4, {"\x80\x80\x80\x80", "\x80"}},
+      {"character cut short by the file end", "abc\xE4\xB8", 4, {"abc\xE4", "\xB8"}},
+      {"line end right after a carried character", "abc" + e_acute + "\n", 4, {"abc", e_acute}},
+  };
+  for (const Line_Case& c : cases) {
+    EXPECT_EQ(Lines_Of(c.bytes, c.capacity, Source_File::Line_Cut::At_Capacity, true), c.lines)
+        << c.name;
+  }
+  // Without the setting the bytes are cut where the buffer ends.
+  EXPECT_EQ(Lines_Of("abc" + e_acute + "d", 4), (std::vector<std::string>{"abc\xC3",
+                                                                          "\xA9"
+                                                                          "d"}));
+}
+
+// A cut at a blank comes first; only a line cut where the buffer is full
+// keeps its characters whole.
+TEST(Source_File, WholeCharactersWithCutsAtBlanks) {
+  const auto lines = [](const std::string& bytes) {
+    return Lines_Of(bytes, 10, Source_File::Line_Cut::At_Blank, true);
+  };
+  EXPECT_EQ(lines("abcdefghi\xC3\xA9x\n"), (std::vector<std::string>{"abcdefghi", "\xC3\xA9x"}));
+  EXPECT_EQ(lines("ab cdefgh\xC3\xA9x\n"), (std::vector<std::string>{"ab", "cdefgh\xC3\xA9x"}));
 }
 
 // Raw bytes go on where the lines read so far stopped, past the read buffer

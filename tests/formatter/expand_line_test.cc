@@ -55,6 +55,41 @@ TEST(Expand_Line, EscapesReferencesAndTabs) {
   Messages::Reset();
 }
 
+// In UTF-8 a tab moves to the next tab column counted in display columns:
+// an accented letter, a letter with a combining mark and a substituted value
+// take one column, a wide character two. Counting bytes, the same lines move
+// by their bytes.
+TEST(Expand_Line, Utf8TabsCountColumns) {
+  Temp_Dir dir;
+  Messages::Reset();
+  Messages::Initialize(dir.Path("log"));
+  Variable::Initialize();
+  Variable::Set_Var("v", "\xC3\xBC");  // u with diaeresis
+  struct Tab_Case {
+    const char* line;
+    const char* columns;
+    const char* bytes;
+  } cases[] = {
+      {"\xC3\xA9\tX", "\xC3\xA9        X", "\xC3\xA9       X"},
+      {"\xE4\xB8\xAD\tX", "\xE4\xB8\xAD       X", "\xE4\xB8\xAD      X"},
+      {"e\xCC\x81\tX", "e\xCC\x81        X", "e\xCC\x81      X"},
+      {"a\tb\t\xC3\xA9\tc", "a        b       \xC3\xA9       c",
+       "a        b       \xC3\xA9      c"},
+      {"@v\tX", "\xC3\xBC        X", "\xC3\xBC       X"},
+  };
+  for (const Tab_Case& c : cases) {
+    for (bool utf8 : {true, false}) {
+      char line[Word_Processor::Line_Length];
+      size_t last = std::strlen(c.line);
+      std::memcpy(line, c.line, last);
+      Word_Processor::Expand_Line(line, last, utf8);
+      EXPECT_EQ(std::string(line, last), utf8 ? c.columns : c.bytes) << c.line << " " << utf8;
+    }
+  }
+  EXPECT_EQ(Messages::Error_Count(), 0);
+  Messages::Reset();
+}
+
 TEST(Expand_Line, OverflowLeavesTheLineAsItWas) {
   Temp_Dir dir;
   Messages::Reset();
