@@ -233,11 +233,13 @@ class Merged_Entry {
   // least four blanks at the left; every line but the last ends with ",".
   // False when a part does not fit a continuation line, or when the first
   // line would read as a heading (an entry text of one character or none
-  // and no part beside it).
-  bool Lay_Out(size_t width);
-  size_t Line_Count() const { return width_ == 0 ? 0 : lines_.size() / width_; }
+  // and no part beside it). With Columns, the width and the entry text are
+  // measured in display columns.
+  bool Lay_Out(size_t width, bool columns = false);
+  size_t Line_Count() const { return line_ends_.size(); }
   std::string_view Line(size_t index) const {
-    return std::string_view(lines_).substr(index * width_, width_);
+    const size_t start = index == 0 ? 0 : line_ends_[index - 1];
+    return std::string_view(lines_).substr(start, line_ends_[index] - start);
   }
 
  private:
@@ -265,7 +267,9 @@ class Merged_Entry {
   std::vector<Page> pages_;
   std::vector<Part> parts_;
   std::string lines_;
+  std::vector<size_t> line_ends_;  // in lines_
   size_t width_ = 0;
+  size_t text_width_ = 0;  // of the entry text, in the measure of width_
 };
 
 // Writes the sorted records to the work file with the records of each entry
@@ -275,6 +279,10 @@ class Merged_Entry {
 // fill the rest; columns take Body_Lines lines each, in order). Answers the
 // number of lines written.
 size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
+                            size_t width, size_t body_lines);
+// The same with -u8: records of Width display columns, headings from the
+// upper case of the first character.
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
                             size_t width, size_t body_lines);
 
 }  // namespace Qlmidx

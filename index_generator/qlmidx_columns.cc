@@ -50,6 +50,13 @@ void Sort_Entries_Columns(Run_State& state) {
     Output_File::Handle& work = state.Work;
     // A heading needs a first character.
     if (state.Entry_Width == 0) throw temp_file_error();
+    if (state.Merge_Pages) {
+      if (state.Body_Lines <= 0) throw temp_file_error();
+      state.Entry_Count = Write_Merged_Entries(work, order, state.Entry_Width,
+                                               static_cast<size_t>(state.Body_Lines));
+      End_Work_File(state);
+      return;
+    }
     std::string heading;
     std::string letter;  // the upper-case first character of the group
     size_t added_lines = 0;

@@ -8,6 +8,7 @@
 
 #include "common/characters.h"
 #include "common/output_file.h"
+#include "common/utf8_text.h"
 #include "index_generator/qlmidx.h"
 
 namespace Qlmidx {
@@ -166,38 +167,39 @@ size_t Merged_Entry::Take_Parts(size_t first, size_t room) const {
   return end;
 }
 
+// The parts always leave room for the text and a blank (Take_Parts), so the
+// line is the text, blanks, and the parts.
 void Merged_Entry::Put_Line(size_t first, size_t last, bool with_text) {
-  const size_t start = lines_.size();
-  lines_.append(width_, ' ');
-  char* line = lines_.data() + start;
-  if (with_text) std::memcpy(line, entry_text_.data(), entry_text_.size());
-  if (first == last) return;
   const bool more = last < parts_.size();
-  size_t length = more ? 1 : 0;
+  size_t length = first == last ? 0 : (more ? 1 : 0);
   for (size_t i = first; i < last; ++i) length += (i > first ? 2 : 0) + parts_[i].Length();
-  char* at = line + width_ - length;
-  const auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
+  size_t blanks = width_ - length;
+  if (with_text) {
+    lines_.append(entry_text_);
+    blanks -= text_width_;
+  }
+  lines_.append(blanks, ' ');
   for (size_t i = first; i < last; ++i) {
-    if (i > first) put(", ");
-    put(parts_[i].First);
+    if (i > first) lines_.append(", ");
+    lines_.append(parts_[i].First);
     if (!parts_[i].Last.empty()) {
-      put("-");
-      put(parts_[i].Last);
+      lines_.append("-");
+      lines_.append(parts_[i].Last);
     }
   }
-  if (more) put(",");
+  if (more && first != last) lines_.append(",");
+  line_ends_.push_back(lines_.size());
 }
 
-bool Merged_Entry::Lay_Out(size_t width) {
+bool Merged_Entry::Lay_Out(size_t width, bool columns) {
   width_ = width;
   lines_.clear();
+  line_ends_.clear();
   Make_Parts();
   // The record ends in the page text, so the entry text is shorter than the
   // width.
-  const size_t text_width = entry_text_.size();
+  text_width_ = columns ? static_cast<size_t>(Utf8_Text::Width(entry_text_)) : entry_text_.size();
+  const size_t text_width = text_width_;
   if (text_width >= width) return false;
   const size_t on_text_line = Take_Parts(0, width - text_width - 1);
   // A text line without the entry's pages must not read as a heading.
@@ -213,13 +215,27 @@ bool Merged_Entry::Lay_Out(size_t width) {
   return true;
 }
 
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
-                            size_t width, size_t body_lines) {
-  const size_t count = order.size();
+namespace {
+
+// The first character of a record in upper case: its first byte, or with
+// -u8 its first character.
+std::string_view Upper_Letter(std::string_view record, bool columns, char (&letter)[4]) {
+  if (!columns) {
+    letter[0] = To_Upper(record[0]);
+    return std::string_view(letter, 1);
+  }
+  return std::string_view(letter, Utf8_Text::Upper_First(record, letter));
+}
+
+// Records(I) is the record at place I of the sorted order; with Columns the
+// width is in display columns.
+template <typename Records>
+size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t count, size_t width,
+                    size_t body_lines, bool columns) {
   std::vector<Record_Parts> parts(count);
   std::vector<size_t> merging;  // positions in Order of the records that can be merged
   for (size_t i = 0; i < count; ++i) {
-    if (Split_Record(std::string_view(order[i], width), parts[i])) merging.push_back(i);
+    if (Split_Record(records(i), parts[i])) merging.push_back(i);
   }
   // The records of one entry text are neighbours after the sort unless some
   // other text sorts among their page numbers (a text that goes on with
@@ -238,7 +254,8 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const c
     group_of[merging[i]] = starts ? i : Later_In_Group;
   }
 
-  std::string heading(width, ' ');
+  std::string heading;
+  std::string letter;  // of the group being written
   const std::string filler(width, ' ');
   size_t lines = 0;
   const auto put = [&work, &lines](std::string_view line) {
@@ -259,9 +276,15 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const c
   for (size_t i = 0; i < count; ++i) {
     const size_t group = group_of[i];
     if (group == Later_In_Group) continue;
-    const char letter = To_Upper(order[i][0]);
-    const bool starts_letter = lines == 0 || letter != heading[0];
-    heading[0] = letter;
+    char upper[4];
+    const std::string_view first = Upper_Letter(records(i), columns, upper);
+    const bool starts_letter = lines == 0 || first != letter;
+    if (starts_letter) {
+      letter.assign(first);
+      const size_t letter_width = columns ? static_cast<size_t>(Utf8_Text::Width(first)) : 1;
+      heading.assign(first);
+      heading.append(width > letter_width ? width - letter_width : 0, ' ');
+    }
     const std::string_view text = parts[i].Entry_Text;
     size_t group_end = group;
     if (group != Not_Merged) {
@@ -270,12 +293,12 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const c
         entry.Add_Page(parts[merging[group_end++]]);
       }
     }
-    if (group == Not_Merged || !entry.Lay_Out(width)) {
+    if (group == Not_Merged || !entry.Lay_Out(width, columns)) {
       if (starts_letter) put_heading();
       if (group == Not_Merged) {
-        put(std::string_view(order[i], width));
+        put(records(i));
       } else {
-        for (size_t k = group; k < group_end; ++k) put(std::string_view(order[merging[k]], width));
+        for (size_t k = group; k < group_end; ++k) put(records(merging[k]));
       }
       continue;
     }
@@ -289,6 +312,20 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const c
     for (size_t k = 0; k < entry_lines; ++k) put(entry.Line(k));
   }
   return lines;
+}
+
+}  // namespace
+
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
+                            size_t width, size_t body_lines) {
+  const auto records = [&order, width](size_t i) { return std::string_view(order[i], width); };
+  return Write_Merged(work, records, order.size(), width, body_lines, false);
+}
+
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
+                            size_t width, size_t body_lines) {
+  const auto records = [&order](size_t i) { return order[i]; };
+  return Write_Merged(work, records, order.size(), width, body_lines, true);
 }
 
 }  // namespace Qlmidx

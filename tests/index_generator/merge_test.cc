@@ -77,7 +77,8 @@ TEST(Is_Next_Decimal, HoldsForOneMoreAtAnyLength) {
 
 // The lines of an entry laid out in Width, or none when it cannot be.
 std::vector<std::string> Lay_Out(const std::string& entry_text,
-                                 const std::vector<std::string>& pages, size_t width) {
+                                 const std::vector<std::string>& pages, size_t width,
+                                 bool columns = false) {
   Qlmidx::Merged_Entry entry;
   entry.Start(entry_text);
   for (const std::string& page : pages) {
@@ -87,7 +88,7 @@ std::vector<std::string> Lay_Out(const std::string& entry_text,
     entry.Add_Page(parts);
   }
   std::vector<std::string> lines;
-  if (!entry.Lay_Out(width)) return lines;
+  if (!entry.Lay_Out(width, columns)) return lines;
   for (size_t i = 0; i < entry.Line_Count(); ++i) lines.emplace_back(entry.Line(i));
   return lines;
 }
@@ -105,6 +106,16 @@ TEST(Merged_Entry, ListsEachPageOnceRomanFirstWithRanges) {
   EXPECT_EQ(Lay_Out("a", {"iv", "IV", "07", "7", "8"}, 14), Lines{"a    IV, 07, 8"});
   // Roman and arabic pages of one value are not one run.
   EXPECT_EQ(Lay_Out("a", {"ii", "3", "iii", "4", "iv", "5"}, 14), Lines{"a   ii-iv, 3-5"});
+}
+
+// With -u8 the entry text is measured in display columns: the lines have
+// the width in columns, more bytes than columns where the text has accents.
+TEST(Merged_Entry, ColumnsOfAUtf8EntryText) {
+  EXPECT_EQ(Lay_Out("\xC3\xA9lan", {"3", "1", "2"}, 12, true), Lines{"\xC3\xA9lan     1-3"});
+  EXPECT_EQ(Lay_Out("\xE4\xB8\xAD\xE6\x96\x87", {"1", "3", "5", "7"}, 10, true),
+            (Lines{"\xE4\xB8\xAD\xE6\x96\x87 1, 3,", "      5, 7"}));
+  // Counted in bytes the same text is wider and leaves less room.
+  EXPECT_EQ(Lay_Out("\xC3\xA9lan", {"3", "1", "2"}, 12), Lines{"\xC3\xA9lan    1-3"});
 }
 
 TEST(Merged_Entry, WrapsWholePartsOntoContinuationLines) {
