@@ -92,7 +92,7 @@ void Set_Variable(Source_File::Handle&, FOF::Formatted_File, std::string_view ar
 }
 
 // At the end of standard input the line read is empty, and so is the value.
-void Get_Variable(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+void Get_Variable(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_Y);
     return;
@@ -106,7 +106,7 @@ void Get_Variable(Source_File::Handle&, FOF::Formatted_File, std::string_view ar
     Console::Put(prompt);
   }
   char line[Keyboard_Line_Length];
-  size_t length = Console::Get_Line(line, sizeof line);
+  size_t length = Console::Get_Line(line, sizeof line, FOF::Is_Utf8(file));
   Variable::Set_Var(name, std::string_view(line, length));
 }
 

@@ -12,8 +12,9 @@ void Put_Line(std::string_view text);
 void New_Line();
 // Reads one line into the buffer and returns its length. A line longer than
 // the buffer leaves the rest for the next read; at the end of standard input
-// (or with it closed) the line is empty.
-size_t Get_Line(char* buffer, size_t capacity);
+// (or with it closed) the line is empty. With Whole_Characters such a line
+// ends before a UTF-8 character that does not fit, which the next read gets.
+size_t Get_Line(char* buffer, size_t capacity, bool whole_characters = false);
 // Writes what the console holds (before a read, and on the way out).
 void Flush();
 // The descriptor the console writes to, for a last word from a signal handler.
