@@ -42,6 +42,20 @@ inline bool Is_Ascii(std::string_view text) {
   return (seen & High_Bits) == 0;
 }
 
+// Is_Ascii for at most sixteen bytes at Data, behind which sixteen bytes
+// from Data on may be read: one look at two words of eight bytes, the bytes
+// past Size masked off.
+inline bool Is_Ascii_Padded(const char* data, size_t size) {
+  uint64_t low, high;
+  std::memcpy(&low, data, sizeof low);
+  std::memcpy(&high, data + 8, sizeof high);
+  const uint64_t all = ~uint64_t{0};
+  const uint64_t low_mask = size >= 8 ? all : (uint64_t{1} << (8 * size)) - 1;
+  const uint64_t high_mask =
+      size <= 8 ? 0 : (size >= 16 ? all : (uint64_t{1} << (8 * (size - 8))) - 1);
+  return (((low & low_mask) | (high & high_mask)) & 0x8080808080808080ULL) == 0;
+}
+
 // The character at the start of a text that is not empty.
 Character First_Character(std::string_view text);
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -238,23 +237,14 @@ void Put_Long_Text(Engine& e, std::string_view text) {
   }
 }
 
-// The columns of a word: its bytes, or in UTF-8 its display width. A word of
-// the padded text (sixteen readable bytes behind it) of at most sixteen bytes
-// is seen to be ASCII in one look at two words of eight bytes.
+// The columns of a word: its bytes, or in UTF-8 its display width. The word
+// lies in the padded text (sixteen readable bytes behind it).
 template <bool Utf8>
 inline long Word_Width(std::string_view word) {
   if constexpr (Utf8) {
     const size_t size = word.size();
     if (size <= 16) {
-      uint64_t low, high;
-      std::memcpy(&low, word.data(), 8);
-      std::memcpy(&high, word.data() + 8, 8);
-      const uint64_t low_mask = size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
-      const uint64_t high_mask =
-          size <= 8 ? 0 : (size == 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (size - 8))) - 1);
-      if ((((low & low_mask) | (high & high_mask)) & 0x8080808080808080ULL) == 0) {
-        return static_cast<long>(size);
-      }
+      if (Utf8_Text::Is_Ascii_Padded(word.data(), size)) return static_cast<long>(size);
       return Utf8_Text::Width_Of_Characters(word);
     }
     return Utf8_Text::Width(word);

@@ -44,12 +44,22 @@ TEST(Utf8_Text, WidthCountsColumnsAsAReaderSeesThem) {
   }
 }
 
-TEST(Utf8_Text, IsAsciiLooksAtEveryByte) {
-  for (size_t at = 0; at < 20; ++at) {
-    std::string text(20, 'a');
-    EXPECT_TRUE(Utf8_Text::Is_Ascii(text));
-    text[at] = '\x80';
-    EXPECT_FALSE(Utf8_Text::Is_Ascii(text)) << at;
+// The word-at-a-time checks against a plain loop over the bytes: every
+// length up to 40 (the padded form up to 16), a byte above 127 at every place
+// inside and just outside the text.
+TEST(Utf8_Text, IsAsciiAgreesWithAByteLoop) {
+  for (size_t size = 0; size <= 40; ++size) {
+    for (size_t at = 0; at <= size + 16; ++at) {
+      std::string buffer(size + 16, 'a');
+      if (at < buffer.size()) buffer[at] = '\xC3';
+      const std::string_view text(buffer.data(), size);
+      bool plain = true;
+      for (char c : text) plain = plain && static_cast<unsigned char>(c) < 0x80;
+      EXPECT_EQ(Utf8_Text::Is_Ascii(text), plain) << size << " " << at;
+      if (size <= 16) {
+        EXPECT_EQ(Utf8_Text::Is_Ascii_Padded(buffer.data(), size), plain) << size << " " << at;
+      }
+    }
   }
 }
 
