@@ -1,0 +1,413 @@
+// The decoder: bytes of a formatted file to pages of lines of cells.
+#include <utf8proc.h>
+
+#include <algorithm>
+
+#include "renderer/renderer.h"
+
+namespace Renderer {
+
+namespace {
+
+constexpr char32_t Backspace_Code = 8;
+constexpr char32_t Tab_Code = 9;
+constexpr char32_t Line_Feed = 10;
+constexpr char32_t Form_Feed_Code = 12;
+constexpr char32_t Carriage_Return_Code = 13;
+constexpr std::size_t Tab_Width = 8;
+
+// Bytes and code points that a printer does not print.
+bool Is_Control(char32_t code) {
+  return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+}
+
+// The length of the UTF-8 sequence that BYTE begins; 0 when it begins none.
+int Sequence_Length(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 0;
+}
+
+// Decodes a complete sequence; -1 when it is not valid UTF-8 (overlong
+// forms, surrogates, values past U+10FFFF).
+long Decode_Sequence(const unsigned char* bytes, int length) {
+  utf8proc_int32_t code = 0;
+  utf8proc_ssize_t used = utf8proc_iterate(bytes, length, &code);
+  if (used != length || code < 0) return -1;
+  return code;
+}
+
+}  // namespace
+
+int Width_Of(char32_t code) {
+  if (code >= Raw_Byte) return 1;
+  if (code < 0x100) return 1;  // Latin-1: every printed byte is one column
+  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code));
+  return std::clamp(width, 0, 2);
+}
+
+void Line::Clear() {
+  Cells.clear();
+  Marks.clear();
+  Controls.clear();
+  Ended = false;
+}
+
+Decoder::Decoder(bool utf8, Page_Handler handler) : utf8_(utf8), handler_(std::move(handler)) {
+  page_.Number = 1;
+}
+
+Line& Decoder::Current() {
+  if (page_.Lines.size() <= page_.Line_Count) page_.Lines.emplace_back();
+  return page_.Lines[page_.Line_Count];
+}
+
+void Decoder::Feed(const unsigned char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Take_Byte(bytes[i]);
+}
+
+void Decoder::Take_Byte(unsigned char byte) {
+  if (!utf8_) {
+    Take_Code(byte);
+    return;
+  }
+  if (carry_length_ == 0) {
+    if (byte < 0x80) {
+      Take_Code(byte);
+      return;
+    }
+    carry_needed_ = Sequence_Length(byte);
+    if (carry_needed_ == 0) {
+      Take_Code(Raw_Byte + byte);
+      return;
+    }
+    carry_[carry_length_++] = byte;
+    return;
+  }
+  if ((byte & 0xC0) != 0x80) {
+    Flush_Carry_Raw();
+    Take_Byte(byte);
+    return;
+  }
+  carry_[carry_length_++] = byte;
+  if (carry_length_ < carry_needed_) return;
+  long code = Decode_Sequence(carry_, carry_length_);
+  if (code < 0) {
+    Flush_Carry_Raw();
+    return;
+  }
+  carry_length_ = 0;
+  Take_Code(static_cast<char32_t>(code));
+}
+
+void Decoder::Flush_Carry_Raw() {
+  int length = carry_length_;
+  carry_length_ = 0;
+  for (int i = 0; i < length; ++i) Take_Code(Raw_Byte + carry_[i]);
+}
+
+void Decoder::Take_Code(char32_t code) {
+  if (pending_cr_) {
+    pending_cr_ = false;
+    if (code == Line_Feed) {
+      End_Line(true);
+      return;
+    }
+    Carriage_Return();
+  }
+  if (code != Backspace_Code) in_backspaces_ = false;
+  switch (code) {
+    case Backspace_Code:
+      Backspace();
+      return;
+    case Carriage_Return_Code:
+      pending_cr_ = true;
+      return;
+    case Line_Feed:
+      End_Line(true);
+      return;
+    case Form_Feed_Code:
+      End_Page(true);
+      return;
+    case Tab_Code:
+      Tab();
+      return;
+    default:
+      break;
+  }
+  if (code < Raw_Byte && Is_Control(code)) {
+    Add_Control(code);
+    return;
+  }
+  int width = utf8_ ? Width_Of(code) : 1;
+  if (width == 0) {
+    Add_Mark(code);
+    return;
+  }
+  Write(code, width);
+}
+
+void Decoder::Backspace() {
+  marks_open_ = false;
+  if (!in_backspaces_) {
+    Finish_Group();
+    in_backspaces_ = true;
+    group_end_ = cursor_;
+  }
+  if (cursor_ > 0) --cursor_;
+  group_start_ = cursor_;
+  group_active_ = group_start_ < group_end_;
+}
+
+void Decoder::Carriage_Return() {
+  Finish_Group();
+  marks_open_ = false;
+  cursor_ = 0;
+}
+
+void Decoder::Tab() {
+  Finish_Group();
+  marks_open_ = false;
+  Line& line = Current();
+  std::size_t stop = (cursor_ / Tab_Width + 1) * Tab_Width;
+  bool first = true;
+  while (line.Cells.size() < stop) {
+    Cell cell;
+    cell.Kind = first ? Cell_Kind::Tab_Start : Cell_Kind::Tab_Fill;
+    line.Cells.push_back(cell);
+    first = false;
+  }
+  cursor_ = stop;
+  page_open_ = true;
+}
+
+void Decoder::Add_Control(char32_t code) {
+  Line& line = Current();
+  line.Controls.push_back(Control{cursor_, code});
+  page_open_ = true;
+}
+
+void Decoder::Add_Mark(char32_t mark) {
+  if (!marks_open_) return;
+  Line& line = Current();
+  Cell& cell = line.Cells[marks_cell_];
+  if (cell.Mark_Count >= Max_Marks) return;
+  if (cell.Mark_Count == 0) cell.Mark_Start = static_cast<std::uint32_t>(line.Marks.size());
+  line.Marks.push_back(mark);
+  ++cell.Mark_Count;
+}
+
+void Decoder::Write(char32_t code, int width) {
+  page_open_ = true;
+  if (group_active_ && cursor_ >= group_start_ && cursor_ < group_end_) {
+    group_.push_back(Group_Entry{cursor_, code, width});
+    marks_open_ = false;
+    cursor_ += static_cast<std::size_t>(width);
+    if (cursor_ >= group_end_) Finish_Group();
+    return;
+  }
+  Put(code, width, cursor_);
+  cursor_ += static_cast<std::size_t>(width);
+}
+
+void Decoder::Finish_Group() {
+  if (!group_active_) return;
+  group_active_ = false;
+  const Line& line = Current();
+  bool underlines = false;
+  for (const Group_Entry& entry : group_) {
+    if (entry.Code != U'_' || entry.Column >= line.Cells.size()) continue;
+    const Cell& below = line.Cells[entry.Column];
+    if (below.Kind == Cell_Kind::Character && below.Code != U'_') underlines = true;
+  }
+  for (const Group_Entry& entry : group_) {
+    if (underlines && entry.Column < line.Cells.size()) {
+      const Cell& below = line.Cells[entry.Column];
+      if (below.Kind == Cell_Kind::Character && below.Code == entry.Code) continue;
+    }
+    Put(entry.Code, entry.Width, entry.Column);
+  }
+  group_.clear();
+  marks_open_ = false;
+}
+
+// One character onto COLUMN, which is at most one past the line's end.
+void Decoder::Put(char32_t code, int width, std::size_t column) {
+  Line& line = Current();
+  std::vector<Cell>& cells = line.Cells;
+  marks_open_ = false;
+  Cell fresh;
+  fresh.Code = code;
+  fresh.Kind = code == U' ' ? Cell_Kind::Blank : Cell_Kind::Character;
+  if (column >= cells.size()) {
+    cells.push_back(fresh);
+    if (width == 2) {
+      Cell rest;
+      rest.Kind = Cell_Kind::Wide_Rest;
+      cells.push_back(rest);
+    }
+    marks_open_ = fresh.Kind == Cell_Kind::Character;
+    marks_cell_ = column;
+    return;
+  }
+  if (code == U' ') return;
+  Cell& cell = cells[column];
+  bool replace = false;
+  switch (cell.Kind) {
+    case Cell_Kind::Blank:
+    case Cell_Kind::Tab_Start:
+    case Cell_Kind::Tab_Fill:
+      replace = true;
+      break;
+    case Cell_Kind::Wide_Rest:
+      if (code == U'_') {
+        if (column > 0) cells[column - 1].Attributes |= Underline;
+        return;
+      }
+      if (column > 0) cells[column - 1] = Cell();  // the left half of a character overwritten
+      replace = true;
+      break;
+    case Cell_Kind::Character:
+      if (cell.Code == code) {
+        cell.Attributes |= Bold;
+        return;
+      }
+      if (code == U'_') {
+        cell.Attributes |= Underline;
+        return;
+      }
+      if (cell.Code == U'_') fresh.Attributes = static_cast<std::uint8_t>(cell.Attributes | Underline);
+      else fresh.Attributes = cell.Attributes;
+      replace = true;
+      break;
+  }
+  if (!replace) return;
+  // A two-column character replaced by a one-column one leaves a blank.
+  bool was_wide = cell.Kind == Cell_Kind::Character && column + 1 < cells.size() &&
+                  cells[column + 1].Kind == Cell_Kind::Wide_Rest;
+  cells[column] = fresh;
+  if (width == 2) {
+    Cell rest;
+    rest.Kind = Cell_Kind::Wide_Rest;
+    rest.Attributes = fresh.Attributes;
+    if (column + 1 < cells.size()) {
+      if (column + 2 < cells.size() && cells[column + 1].Kind == Cell_Kind::Character &&
+          cells[column + 2].Kind == Cell_Kind::Wide_Rest)
+        cells[column + 2] = Cell();
+      cells[column + 1] = rest;
+    } else {
+      cells.push_back(rest);
+    }
+  } else if (was_wide) {
+    cells[column + 1] = Cell();
+  }
+  marks_open_ = true;
+  marks_cell_ = column;
+}
+
+void Decoder::End_Line(bool ended) {
+  Finish_Group();
+  in_backspaces_ = false;
+  marks_open_ = false;
+  Line& line = Current();
+  line.Ended = ended;
+  std::stable_sort(line.Controls.begin(), line.Controls.end(),
+                   [](const Control& a, const Control& b) { return a.Column < b.Column; });
+  ++page_.Line_Count;
+  if (page_.Lines.size() > page_.Line_Count) page_.Lines[page_.Line_Count].Clear();
+  cursor_ = 0;
+  page_open_ = true;
+}
+
+void Decoder::End_Page(bool form_feed) {
+  Finish_Group();
+  if (Current().Has_Content()) End_Line(false);
+  page_.Form_Feed = form_feed;
+  handler_(page_);
+  ++page_.Number;
+  page_.Form_Feed = false;
+  page_.Line_Count = 0;
+  if (!page_.Lines.empty()) page_.Lines[0].Clear();
+  cursor_ = 0;
+  in_backspaces_ = false;
+  marks_open_ = false;
+  page_open_ = false;
+}
+
+void Decoder::Finish() {
+  if (carry_length_ > 0) Flush_Carry_Raw();
+  if (pending_cr_) {
+    pending_cr_ = false;
+    Carriage_Return();
+  }
+  Finish_Group();
+  if (Current().Has_Content()) End_Line(false);
+  if (page_open_) End_Page(false);
+}
+
+void Utf8_Check::Feed(const unsigned char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count && valid_; ++i) {
+    unsigned char byte = bytes[i];
+    if (carry_length_ == 0) {
+      if (byte < 0x80) continue;
+      carry_needed_ = Sequence_Length(byte);
+      if (carry_needed_ == 0) {
+        valid_ = false;
+        return;
+      }
+      carry_[carry_length_++] = byte;
+      continue;
+    }
+    if ((byte & 0xC0) != 0x80) {
+      valid_ = false;
+      return;
+    }
+    carry_[carry_length_++] = byte;
+    if (carry_length_ < carry_needed_) continue;
+    if (Decode_Sequence(carry_, carry_length_) < 0) valid_ = false;
+    carry_length_ = 0;
+  }
+}
+
+bool Utf8_Check::Finish() { return valid_ && carry_length_ == 0; }
+
+void Runs_Of(const Line& line, std::vector<Run>& runs) {
+  runs.clear();
+  const std::vector<Cell>& cells = line.Cells;
+  std::size_t i = 0;
+  while (i < cells.size()) {
+    std::uint8_t attributes = cells[i].Attributes;
+    std::size_t end = i + 1;
+    // The second column of a wide character goes with its first.
+    while (end < cells.size() &&
+           (cells[end].Kind == Cell_Kind::Wide_Rest || cells[end].Attributes == attributes))
+      ++end;
+    runs.push_back(Run{i, end, attributes});
+    i = end;
+  }
+}
+
+void Append_Utf8(std::string& out, char32_t code) {
+  if (code >= Raw_Byte) code = 0xFFFD;
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
+void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell) {
+  switch (cell.Kind) {
+    case Cell_Kind::Wide_Rest:
+      return;
+    case Cell_Kind::Character:
+      Append_Utf8(out, cell.Code);
+      for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+        Append_Utf8(out, line.Marks[cell.Mark_Start + m]);
+      return;
+    default:
+      out.push_back(' ');
+      return;
+  }
+}
+
+}  // namespace Renderer

@@ -1,0 +1,175 @@
+// The text and terminal forms, the output buffer and the page geometry that
+// the PDF and HTML forms share.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "renderer/renderer.h"
+
+namespace Renderer {
+
+namespace {
+
+constexpr double Point_Per_Cm = 72.0 / 2.54;
+constexpr double Margin = 1.5 * Point_Per_Cm;
+// Six lines per inch, the pitch of a character printer, at most.
+constexpr double Classic_Pitch = 12.0;
+// The smallest pitch and character size: a page with more rows continues on
+// a further sheet, a line with more columns is wrapped.
+constexpr double Smallest_Pitch = 2.0;
+constexpr double Smallest_Size = 0.5;
+// The widest column of the fonts used (Courier 0.6, DejaVu Sans Mono 0.602).
+constexpr double Widest_Advance = 0.6021;
+
+// The text form writes code points in the input's own encoding.
+void Append_Native(std::string& out, char32_t code, bool utf8) {
+  if (code >= Raw_Byte) {
+    out.push_back(static_cast<char>(code - Raw_Byte));
+  } else if (!utf8) {
+    out.push_back(static_cast<char>(code));
+  } else {
+    Append_Utf8(out, code);
+  }
+}
+
+}  // namespace
+
+void Output::Put(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > Buffer_Size) Flush();
+  if (bytes.size() >= Buffer_Size) {
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      ssize_t written = write(fd_, rest.data(), rest.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throw write_error(errno);
+      }
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return;
+  }
+  buffer_.append(bytes);
+}
+
+void Output::Flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty()) {
+    ssize_t written = write(fd_, rest.data(), rest.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw write_error(errno);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  buffer_.clear();
+}
+
+void Write_Text_Page(const Page& page, Output& out, bool utf8) {
+  std::string text;
+  for (std::size_t l = 0; l < page.Line_Count; ++l) {
+    const Line& line = page.At(l);
+    text.clear();
+    std::size_t control = 0;
+    bool in_tab = false;
+    for (std::size_t c = 0; c < line.Cells.size(); ++c) {
+      while (control < line.Controls.size() && line.Controls[control].Column <= c)
+        Append_Native(text, line.Controls[control++].Code, utf8);
+      const Cell& cell = line.Cells[c];
+      switch (cell.Kind) {
+        case Cell_Kind::Tab_Start:
+          text.push_back('\t');
+          in_tab = true;
+          continue;
+        case Cell_Kind::Tab_Fill:
+          if (!in_tab) text.push_back(' ');
+          continue;
+        case Cell_Kind::Blank:
+          text.push_back(' ');
+          break;
+        case Cell_Kind::Wide_Rest:
+          break;
+        case Cell_Kind::Character:
+          Append_Native(text, cell.Code, utf8);
+          for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+            Append_Native(text, line.Marks[cell.Mark_Start + m], utf8);
+          break;
+      }
+      in_tab = false;
+    }
+    while (control < line.Controls.size())
+      Append_Native(text, line.Controls[control++].Code, utf8);
+    if (line.Ended) text.push_back('\n');
+    out.Put(text);
+  }
+  if (page.Form_Feed) out.Put('\f');
+}
+
+void Write_Ansi_Page(const Page& page, Output& out) {
+  std::string text;
+  std::vector<Run> runs;
+  for (std::size_t l = 0; l < page.Line_Count; ++l) {
+    const Line& line = page.At(l);
+    text.clear();
+    Runs_Of(line, runs);
+    for (const Run& run : runs) {
+      if (run.Attributes == (Bold | Underline)) text += "\x1b[1;4m";
+      else if (run.Attributes == Bold) text += "\x1b[1m";
+      else if (run.Attributes == Underline) text += "\x1b[4m";
+      for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Utf8(text, line, line.Cells[c]);
+      if (run.Attributes != 0) text += "\x1b[0m";
+    }
+    if (line.Ended) text.push_back('\n');
+    out.Put(text);
+  }
+  if (page.Form_Feed) out.Put('\f');
+}
+
+void Document_Measure::Add(const Page& page) {
+  ++Pages;
+  std::size_t rows = 0;
+  for (std::size_t l = 0; l < page.Line_Count; ++l) {
+    const Line& line = page.At(l);
+    std::size_t width = line.Cells.size();
+    Widest_Line = std::max(Widest_Line, width);
+    rows += width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
+    if (!Beyond_Latin_1) {
+      if (!line.Marks.empty()) Beyond_Latin_1 = true;
+      for (const Cell& cell : line.Cells)
+        if (cell.Kind == Cell_Kind::Character && cell.Code > 0xFF) Beyond_Latin_1 = true;
+    }
+  }
+  Longest_Page = std::max(Longest_Page, rows);
+}
+
+double Paper_Width(Paper paper) { return paper == Paper::A4 ? 210 / 2.54 * 72 / 10 : 612; }
+double Paper_Height(Paper paper) { return paper == Paper::A4 ? 297 / 2.54 * 72 / 10 : 792; }
+
+std::size_t Wrap_Columns(Paper paper, double advance_em) {
+  double usable = Paper_Width(paper) - 2 * Margin;
+  return static_cast<std::size_t>(std::floor(usable / (Smallest_Size * std::max(advance_em, Widest_Advance))));
+}
+
+Layout Compute_Layout(Paper paper, double advance_em, const Document_Measure& measure) {
+  Layout layout;
+  layout.Page_Width = Paper_Width(paper);
+  layout.Page_Height = Paper_Height(paper);
+  layout.Margin = Margin;
+  double usable_width = layout.Page_Width - 2 * Margin;
+  double usable_height = layout.Page_Height - 2 * Margin;
+  std::size_t most_rows = static_cast<std::size_t>(std::floor(usable_height / Smallest_Pitch));
+  layout.Wrap_Columns = Wrap_Columns(paper, advance_em);
+  std::size_t rows = std::clamp<std::size_t>(measure.Longest_Page, 1, most_rows);
+  std::size_t columns = std::clamp<std::size_t>(measure.Widest_Line, 1, layout.Wrap_Columns);
+  layout.Pitch = std::min(Classic_Pitch, usable_height / static_cast<double>(rows));
+  layout.Character_Size =
+      std::min(layout.Pitch, usable_width / (static_cast<double>(columns) * advance_em));
+  layout.Advance = layout.Character_Size * advance_em;
+  layout.Left = Margin + (usable_width - static_cast<double>(columns) * layout.Advance) / 2;
+  layout.Rows_Per_Page =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(usable_height / layout.Pitch + 1e-6)));
+  return layout;
+}
+
+}  // namespace Renderer

@@ -1,0 +1,131 @@
+// The HTML form: one self-contained UTF-8 file, each page a block of
+// preformatted text. On a screen the pages are sheets that scroll sideways
+// when they are wider than the window; printed, each page is one sheet, at
+// the size and pitch of the PDF form.
+#include <cstdio>
+
+#include "renderer/renderer.h"
+
+namespace Renderer {
+
+namespace {
+
+void Append_Escaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
+std::string Points(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3fpt", value);
+  return text;
+}
+
+// The escaped UTF-8 text of a cell.
+void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
+  if (cell.Kind == Cell_Kind::Character && cell.Mark_Count == 0) {
+    if (cell.Code == U'&') {
+      out += "&amp;";
+      return;
+    }
+    if (cell.Code == U'<') {
+      out += "&lt;";
+      return;
+    }
+    if (cell.Code == U'>') {
+      out += "&gt;";
+      return;
+    }
+  }
+  Append_Cell_Utf8(out, line, cell);
+}
+
+}  // namespace
+
+Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
+  Layout layout = Compute_Layout(options.Paper_Size, 0.6021, options.Measure);
+  std::string head =
+      "<!DOCTYPE html>\n"
+      "<html>\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"generator\" content=\"qlmrender\">\n"
+      "<title>";
+  Append_Escaped(head, options.Title);
+  head +=
+      "</title>\n"
+      "<style>\n"
+      "body { margin: 0; padding: 1em 0; background: #d8d8d8; }\n"
+      "pre.page { display: block; box-sizing: border-box; width: max-content; max-width: 100%;\n"
+      "  overflow-x: auto; margin: 0 auto 1em; padding: 1.5em; background: #fff; color: #000;\n"
+      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Courier, monospace;\n"
+      "  font-size: 13px; line-height: 1.25; box-shadow: 0 0 0.3em #888; }\n"
+      "b { font-weight: bold; }\n"
+      "u { text-decoration: underline; }\n"
+      "@page { size: ";
+  head += options.Paper_Size == Paper::A4 ? "A4" : "letter";
+  head += " portrait; margin: 1.5cm; }\n";
+  head += "@media print {\n";
+  head += "  body { padding: 0; background: none; }\n";
+  head += "  pre.page { width: auto; max-width: none; overflow: hidden; margin: 0 0 0 ";
+  head += Points(layout.Left - layout.Margin);
+  head += "; padding: 0;\n    box-shadow: none; font-size: ";
+  head += Points(layout.Character_Size);
+  head += "; line-height: ";
+  head += Points(layout.Pitch);
+  head += "; break-before: page; }\n";
+  head += "  pre.page:first-child { break-before: auto; }\n";
+  head += "}\n</style>\n</head>\n<body>\n";
+  out_.Put(head);
+}
+
+void Html_Writer::Put_Page(const Page& page) {
+  text_.clear();
+  // The line break right after <pre> is not part of the text.
+  text_ += "<pre class=\"page\" id=\"page-";
+  text_ += std::to_string(page.Number);
+  text_ += "\">\n";
+  for (std::size_t l = 0; l < page.Line_Count; ++l) {
+    const Line& line = page.At(l);
+    Runs_Of(line, runs_);
+    for (const Run& run : runs_) {
+      if (run.Attributes & Bold) text_ += "<b>";
+      if (run.Attributes & Underline) text_ += "<u>";
+      for (std::size_t c = run.First; c < run.End; ++c)
+        Append_Cell_Html(text_, line, line.Cells[c]);
+      if (run.Attributes & Underline) text_ += "</u>";
+      if (run.Attributes & Bold) text_ += "</b>";
+    }
+    text_.push_back('\n');
+    if (text_.size() >= 1 << 16) {
+      out_.Put(text_);
+      text_.clear();
+    }
+  }
+  text_ += "</pre>\n";
+  out_.Put(text_);
+}
+
+void Html_Writer::Close() {
+  out_.Put("</body>\n</html>\n");
+  out_.Flush();
+}
+
+}  // namespace Renderer

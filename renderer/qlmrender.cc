@@ -1,0 +1,390 @@
+// The program: options, the input and its passes, the output file.
+//
+// The input is read once more before the pages are written when the form
+// needs the whole document first (the PDF and HTML page geometry) or when the
+// encoding is chosen by looking at all of it. A regular file is read again
+// from its start; anything else (a pipe, a terminal) is copied to an unnamed
+// temporary file on the first reading.
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "renderer/renderer.h"
+
+namespace Renderer {
+
+namespace {
+
+constexpr std::string_view Version = "QLMRENDER, Version 1.2";
+
+constexpr std::string_view Help_Text =
+    "Usage: qlmrender [-T pdf|html|ansi|text] [-p a4|letter] [-o OUTFILE] [--title TEXT]\n"
+    "                 [--encoding utf-8|latin-1] [INFILE]\n"
+    "Shows a file formatted by qlm (CR LF line ends, a form feed per page, bold and\n"
+    "underline as backspace overstrikes) as PDF, HTML, terminal text or plain text.\n"
+    "\n"
+    "  -T FORM          pdf, html, ansi (bold and underline for a terminal) or text;\n"
+    "                   without -T: from the extension of OUTFILE (.pdf, .html,\n"
+    "                   .htm, .txt), else ansi on a terminal and text otherwise\n"
+    "  -p PAPER         a4 (the default) or letter, for pdf and html\n"
+    "  -o OUTFILE       write OUTFILE instead of standard output\n"
+    "  --title TEXT     the document title of pdf and html (default: INFILE)\n"
+    "  --encoding ENC   utf-8 or latin-1; the default is utf-8 when the whole input\n"
+    "                   is valid UTF-8, else latin-1\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "INFILE absent or \"-\": standard input. Exit status: 0 done, 1 a file could not\n"
+    "be read or written, 2 a usage error.\n";
+
+struct usage_error : std::exception {
+  explicit usage_error(std::string reason) : Reason(std::move(reason)) {}
+  std::string Reason;
+  const char* what() const noexcept override { return "usage_error"; }
+};
+
+// A file that could not be read or written: its name and the system's reason.
+struct file_error : std::exception {
+  file_error(std::string name, int error) : Name(std::move(name)), Error(error) {}
+  std::string Name;
+  int Error;
+  const char* what() const noexcept override { return "file_error"; }
+};
+
+struct Options {
+  std::optional<Form> Kind;
+  Paper Paper_Size = Paper::A4;
+  std::string Output_Name;  // "" for standard output
+  std::optional<std::string> Title;
+  Encoding Input_Encoding = Encoding::Automatic;
+  std::string Input_Name;  // "" for standard input
+  bool Help = false;
+  bool Show_Version = false;
+};
+
+bool Ends_With(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    char c = text[text.size() - tail.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != tail[i]) return false;
+  }
+  return true;
+}
+
+Options Parse(int argc, char** argv) {
+  Options options;
+  enum Long_Only { Title_Option = 256, Encoding_Option, Help_Option, Version_Option };
+  static const option long_options[] = {
+      {"title", required_argument, nullptr, Title_Option},
+      {"encoding", required_argument, nullptr, Encoding_Option},
+      {"help", no_argument, nullptr, Help_Option},
+      {"version", no_argument, nullptr, Version_Option},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;
+  optind = 1;
+  for (;;) {
+    int previous = optind;
+    int code = getopt_long(argc, argv, ":T:p:o:", long_options, nullptr);
+    if (code == -1) break;
+    std::string value = optarg != nullptr ? optarg : "";
+    switch (code) {
+      case 'T':
+        if (value == "pdf") options.Kind = Form::Pdf;
+        else if (value == "html") options.Kind = Form::Html;
+        else if (value == "ansi") options.Kind = Form::Ansi;
+        else if (value == "text") options.Kind = Form::Text;
+        else throw usage_error("unknown form '" + value + "' (pdf, html, ansi or text)");
+        break;
+      case 'p':
+        if (value == "a4" || value == "A4") options.Paper_Size = Paper::A4;
+        else if (value == "letter") options.Paper_Size = Paper::Letter;
+        else throw usage_error("unknown paper '" + value + "' (a4 or letter)");
+        break;
+      case 'o':
+        if (value.empty()) throw usage_error("empty output file name");
+        options.Output_Name = value;
+        break;
+      case Title_Option:
+        options.Title = value;
+        break;
+      case Encoding_Option:
+        if (value == "utf-8" || value == "UTF-8" || value == "utf8")
+          options.Input_Encoding = Encoding::Utf_8;
+        else if (value == "latin-1" || value == "latin1" || value == "iso-8859-1")
+          options.Input_Encoding = Encoding::Latin_1;
+        else throw usage_error("unknown encoding '" + value + "' (utf-8 or latin-1)");
+        break;
+      case Help_Option:
+        options.Help = true;
+        break;
+      case Version_Option:
+        options.Show_Version = true;
+        break;
+      case ':':
+        throw usage_error(std::string("option '") + argv[previous] + "' needs a value");
+      default:
+        if (optopt != 0) throw usage_error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        throw usage_error(std::string("unknown option '") + argv[previous] + "'");
+    }
+  }
+  if (optind < argc) options.Input_Name = argv[optind++];
+  if (options.Input_Name == "-") options.Input_Name.clear();
+  if (optind < argc) throw usage_error(std::string("more than one input file ('") + argv[optind] + "')");
+  return options;
+}
+
+Form Choose_Form(const Options& options) {
+  if (options.Kind) return *options.Kind;
+  const std::string& name = options.Output_Name;
+  if (Ends_With(name, ".pdf")) return Form::Pdf;
+  if (Ends_With(name, ".html") || Ends_With(name, ".htm")) return Form::Html;
+  if (!name.empty()) return Form::Text;
+  return isatty(STDOUT_FILENO) ? Form::Ansi : Form::Text;
+}
+
+// The input: read in passes, each from the start.
+class Input {
+ public:
+  explicit Input(const std::string& name) : name_(name.empty() ? "standard input" : name) {
+    if (name.empty()) {
+      fd_ = STDIN_FILENO;
+    } else {
+      fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ < 0) throw file_error(name_, errno);
+      owned_ = true;
+    }
+    struct stat info {};
+    seekable_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  }
+  ~Input() {
+    if (owned_) close(fd_);
+    if (spool_ != nullptr) std::fclose(spool_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // Reads the whole input, handing each piece to TAKE. KEEP: it will be read
+  // again.
+  template <typename Take>
+  void Read_All(bool keep, Take take) {
+    if (pass_ > 0) Rewind();
+    ++pass_;
+    bool spool = keep && !seekable_ && pass_ == 1;
+    if (spool) {
+      spool_ = std::tmpfile();
+      if (spool_ == nullptr) throw file_error("temporary file", errno);
+    }
+    for (;;) {
+      ssize_t count = pass_ > 1 && spool_ != nullptr
+                          ? static_cast<ssize_t>(std::fread(buffer_, 1, sizeof buffer_, spool_))
+                          : read(fd_, buffer_, sizeof buffer_);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        throw file_error(name_, errno);
+      }
+      if (count == 0) {
+        if (pass_ > 1 && spool_ != nullptr && std::ferror(spool_))
+          throw file_error("temporary file", errno);
+        break;
+      }
+      if (spool && std::fwrite(buffer_, 1, static_cast<std::size_t>(count), spool_) !=
+                       static_cast<std::size_t>(count))
+        throw file_error("temporary file", errno);
+      take(buffer_, static_cast<std::size_t>(count));
+    }
+  }
+
+ private:
+  void Rewind() {
+    if (spool_ != nullptr) {
+      if (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0)
+        throw file_error("temporary file", errno);
+    } else if (lseek(fd_, 0, SEEK_SET) < 0) {
+      throw file_error(name_, errno);
+    }
+  }
+
+  std::string name_;
+  int fd_ = -1;
+  bool owned_ = false;
+  bool seekable_ = false;
+  int pass_ = 0;
+  std::FILE* spool_ = nullptr;
+  unsigned char buffer_[1 << 16];
+};
+
+// The output: standard output, or a temporary file beside the named one
+// that takes its name only when everything is written.
+class Output_Target {
+ public:
+  explicit Output_Target(const std::string& name) : name_(name) {
+    if (name.empty()) {
+      fd_ = STDOUT_FILENO;
+      return;
+    }
+    temp_name_ = name + ".XXXXXX";
+    fd_ = mkostemp(temp_name_.data(), O_CLOEXEC);
+    if (fd_ < 0) throw file_error(name_, errno);
+    // The mode a newly created file would get, or that of the file replaced.
+    struct stat info {};
+    mode_t mode;
+    if (stat(name.c_str(), &info) == 0) {
+      mode = info.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    fchmod(fd_, mode);
+  }
+  ~Output_Target() {
+    if (!temp_name_.empty()) {
+      if (fd_ >= 0) close(fd_);
+      unlink(temp_name_.c_str());
+    }
+  }
+  Output_Target(const Output_Target&) = delete;
+  Output_Target& operator=(const Output_Target&) = delete;
+
+  int Fd() const { return fd_; }
+  std::string Shown_Name() const { return name_.empty() ? "standard output" : name_; }
+
+  void Commit() {
+    if (temp_name_.empty()) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) throw file_error(name_, errno);
+    if (rename(temp_name_.c_str(), name_.c_str()) != 0) throw file_error(name_, errno);
+    temp_name_.clear();
+  }
+
+ private:
+  std::string name_;
+  std::string temp_name_;
+  int fd_ = -1;
+};
+
+int Render(const Options& options) {
+  Form form = Choose_Form(options);
+  bool measured = form == Form::Pdf || form == Form::Html;
+  bool automatic = options.Input_Encoding == Encoding::Automatic;
+  Input input(options.Input_Name);
+
+  Form_Options form_options;
+  form_options.Kind = form;
+  form_options.Paper_Size = options.Paper_Size;
+  form_options.Title = options.Title ? *options.Title : input.Name();
+  bool utf8 = options.Input_Encoding == Encoding::Utf_8;
+
+  // The first reading: the encoding and the measure of the document, for
+  // each encoding that it may turn out to be.
+  if (measured || automatic) {
+    Utf8_Check check;
+    std::size_t wrap = Wrap_Columns(options.Paper_Size, 0.6);
+    Document_Measure measures[2];  // Latin-1, UTF-8
+    measures[0].Wrap_Columns = measures[1].Wrap_Columns = wrap;
+    std::unique_ptr<Decoder> decoders[2];
+    for (int e = 0; e < 2; ++e) {
+      bool as_utf8 = e == 1;
+      bool wanted = automatic || as_utf8 == utf8;
+      if (measured && wanted)
+        decoders[e] = std::make_unique<Decoder>(
+            as_utf8, [&measures, e](const Page& page) { measures[e].Add(page); });
+    }
+    input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
+      if (automatic) check.Feed(bytes, count);
+      for (auto& decoder : decoders)
+        if (decoder) decoder->Feed(bytes, count);
+    });
+    for (auto& decoder : decoders)
+      if (decoder) decoder->Finish();
+    if (automatic) utf8 = check.Finish();
+    form_options.Measure = measures[utf8 ? 1 : 0];
+  }
+  form_options.Utf8 = utf8;
+
+  Output_Target target(options.Output_Name);
+  Output out(target.Fd());
+  std::unique_ptr<Form_Writer> writer;
+  if (form == Form::Pdf) writer = std::make_unique<Pdf_Writer>(form_options, out);
+  if (form == Form::Html) writer = std::make_unique<Html_Writer>(form_options, out);
+  std::size_t pages = 0;
+  Decoder decoder(utf8, [&](const Page& page) {
+    ++pages;
+    switch (form) {
+      case Form::Text:
+        Write_Text_Page(page, out, utf8);
+        break;
+      case Form::Ansi:
+        Write_Ansi_Page(page, out);
+        break;
+      default:
+        writer->Put_Page(page);
+    }
+  });
+  try {
+    input.Read_All(false, [&](const unsigned char* bytes, std::size_t count) {
+      decoder.Feed(bytes, count);
+    });
+    decoder.Finish();
+    if (writer) {
+      // An empty input still makes one (empty) sheet.
+      if (pages == 0 && form == Form::Html) writer->Put_Page(Page{1, false, 0, {}});
+      writer->Close();
+    } else {
+      out.Flush();
+    }
+  } catch (const write_error& failure) {
+    throw file_error(target.Shown_Name(), failure.Error);
+  }
+  target.Commit();
+  return 0;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  Options options;
+  try {
+    options = Parse(argc, argv);
+  } catch (const usage_error& failure) {
+    std::fprintf(stderr, "qlmrender: %s\n", failure.Reason.c_str());
+    return 2;
+  }
+  if (options.Help || options.Show_Version) {
+    std::string text(options.Help ? Help_Text : Version);
+    if (!options.Help) text += '\n';
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      return 1;
+    return 0;
+  }
+  try {
+    return Render(options);
+  } catch (const file_error& failure) {
+    std::fprintf(stderr, "qlmrender: %s: %s\n", failure.Name.c_str(), std::strerror(failure.Error));
+  } catch (const font_missing& failure) {
+    std::fprintf(stderr,
+                 "qlmrender: the font %s was not found (Debian package fonts-dejavu-core); a PDF "
+                 "of characters beyond Latin-1 needs it\n",
+                 failure.File.c_str());
+  } catch (const pdf_error& failure) {
+    std::fprintf(stderr, "qlmrender: the PDF library failed (error 0x%04lX, detail %lu)\n",
+                 failure.Error, failure.Detail);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "qlmrender: out of memory\n");
+  }
+  return 1;
+}
+
+}  // namespace Renderer
