@@ -4,10 +4,12 @@
 // Every character is placed at its column, so the text keeps its layout and
 // copies out as it was.
 #include <hpdf.h>
+#include <utf8proc.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "renderer/renderer.h"
 
@@ -27,6 +29,21 @@ constexpr std::array<std::string_view, 5> Font_Directories = {
 };
 
 void On_Error(HPDF_STATUS error, HPDF_STATUS detail, void* data);
+
+// A character with combining marks, composed where Unicode has one code
+// point for it: the fonts give a mark a column of its own, which would put
+// it beside its letter.
+void Append_Composed(std::string& out, const Line& line, const Cell& cell) {
+  std::string cluster;
+  Append_Cell_Utf8(cluster, line, cell);
+  utf8proc_uint8_t* composed = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(cluster.c_str()));
+  if (composed == nullptr) {
+    out += cluster;
+    return;
+  }
+  out += reinterpret_cast<const char*>(composed);
+  std::free(composed);
+}
 
 }  // namespace
 
@@ -206,8 +223,9 @@ void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_
         Show(start - first, font, baseline);
         blanks = 0;
         if (cell.Kind != Cell_Kind::Wide_Rest) {
-          if (unicode) Append_Cell_Utf8(text, line, cell);
-          else text.push_back(static_cast<char>(cell.Code));
+          if (!unicode) text.push_back(static_cast<char>(cell.Code));
+          else if (cell.Mark_Count == 0) Append_Cell_Utf8(text, line, cell);
+          else Append_Composed(text, line, cell);
           Show(c - first, font, baseline);
         }
         start = c + 1;

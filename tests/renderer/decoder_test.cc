@@ -1,0 +1,290 @@
+// The decoder: byte sequences (in the escaped notation of the end-to-end
+// cases) and the pages, lines and runs they give.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <string>
+#include <vector>
+
+#include "renderer/renderer.h"
+#include "tests/e2e/escaped_bytes.h"
+
+namespace {
+
+using Renderer::Cell_Kind;
+
+// A page as text: lines separated by "|", a line closed by a line end shown
+// by "$", a page closed by a form feed by a final "#", pages separated by
+// " / ". Bold runs as [b:...], underlined ones as [u:...], both as [bu:...];
+// a tab's first column ">" and its further ones "-"; a control as {XX}; an
+// invalid UTF-8 byte as {!XX}.
+std::string Describe(const Renderer::Page& page) {
+  std::string out;
+  std::vector<Renderer::Run> runs;
+  char hex[8];
+  for (std::size_t l = 0; l < page.Line_Count; ++l) {
+    const Renderer::Line& line = page.At(l);
+    if (l > 0) out += "|";
+    Renderer::Runs_Of(line, runs);
+    std::size_t control = 0;
+    auto controls_up_to = [&](std::size_t column) {
+      while (control < line.Controls.size() && line.Controls[control].Column <= column) {
+        std::snprintf(hex, sizeof hex, "{%02X}", static_cast<unsigned>(line.Controls[control++].Code));
+        out += hex;
+      }
+    };
+    for (const Renderer::Run& run : runs) {
+      if (run.Attributes == Renderer::Bold) out += "[b:";
+      if (run.Attributes == Renderer::Underline) out += "[u:";
+      if (run.Attributes == (Renderer::Bold | Renderer::Underline)) out += "[bu:";
+      for (std::size_t c = run.First; c < run.End; ++c) {
+        controls_up_to(c);
+        const Renderer::Cell& cell = line.Cells[c];
+        if (cell.Kind == Cell_Kind::Tab_Start) out += ">";
+        else if (cell.Kind == Cell_Kind::Tab_Fill) out += "-";
+        else if (cell.Kind == Cell_Kind::Character && cell.Code >= Renderer::Raw_Byte) {
+          std::snprintf(hex, sizeof hex, "{!%02X}", static_cast<unsigned>(cell.Code - Renderer::Raw_Byte));
+          out += hex;
+        } else Renderer::Append_Cell_Utf8(out, line, cell);
+      }
+      if (run.Attributes != 0) out += "]";
+    }
+    controls_up_to(static_cast<std::size_t>(-1));
+    if (line.Ended) out += "$";
+  }
+  if (page.Form_Feed) out += "#";
+  return out;
+}
+
+// Decodes BYTES fed in pieces of PIECE bytes (0: all at once).
+std::string Decode(const std::string& bytes, bool utf8, std::size_t piece = 0) {
+  std::string out;
+  Renderer::Decoder decoder(utf8, [&](const Renderer::Page& page) {
+    if (!out.empty() || page.Number > 1) out += " / ";
+    out += Describe(page);
+  });
+  auto data = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (piece == 0) {
+    decoder.Feed(data, bytes.size());
+  } else {
+    for (std::size_t i = 0; i < bytes.size(); i += piece)
+      decoder.Feed(data + i, std::min(piece, bytes.size() - i));
+  }
+  decoder.Finish();
+  return out;
+}
+
+struct Decoder_Case {
+  const char* name;
+  const char* escaped;  // input bytes in the escaped notation
+  const char* expected;
+  bool utf8;
+};
+
+const Decoder_Case Cases[] = {
+    // The engine's forms: the whole word, backspaces, then the word again or the marks.
+    {"plain line", "abc\\N", "abc$", false},
+    {"bold word", "\\s\\sword\\b\\b\\b\\bword\\N", "  [b:word]$", false},
+    {"underlined word", "word\\b\\b\\b\\b____\\N", "[u:word]$", false},
+    {"underline leaves punctuation out", "end.\\b\\b\\b\\b___.\\N", "[u:end].$", false},
+    {"underline of all marks", "end.\\b\\b\\b\\b____\\N", "[u:end.]$", false},
+    {"bold and underline, fill order", "end.\\b\\b\\b\\b___.\\b\\b\\b\\bend.\\N", "[bu:end][b:.]$",
+     false},
+    {"bold and underline, nofill order", "a\\sb,\\b\\b\\b\\ba\\sb,\\b\\b\\b\\b_\\s_,\\N",
+     "[bu:a] [bu:b][b:,]$", false},
+    {"two words, second bold", "one two\\b\\b\\btwo\\N", "one [b:two]$", false},
+    {"a bold word of punctuation only", "?!\\b\\b?!", "[b:?!]", false},
+    // Single-character forms of other programs.
+    {"c BS c", "b\\bb", "[b:b]", false},
+    {"_ BS c", "_\\bc", "[u:c]", false},
+    {"c BS _", "c\\b_", "[u:c]", false},
+    {"_ BS c BS c", "_\\bc\\bc", "[bu:c]", false},
+    {"one character at a time", "a\\b_b\\b_", "[u:ab]", false},
+    // Backspaces at the edge and in excess.
+    {"backspace at column 1", "\\b\\bab", "ab", false},
+    {"more backspaces than characters", "ab\\b\\b\\b\\b\\bab", "[b:ab]", false},
+    {"an underline with no text", "\\b__", "__", false},
+    {"underline marks past the word", "ab\\b\\b____", "[u:ab]__", false},
+    {"underline cut short", "word\\b\\b\\b\\b__\\N", "[u:wo]rd$", false},
+    {"a blank overstrikes nothing", "ab\\b\\b\\s\\s", "ab", false},
+    {"anything replaces a blank", "a\\sc\\b\\bb", "abc", false},
+    {"a different character replaces", "a\\bx", "x", false},
+    // Carriage return, line feed, form feed.
+    {"CR overprint underlines", "abc\\r___\\N", "[u:abc]$", false},
+    {"CR overprint bolds", "abc\\rab", "[b:ab]c", false},
+    {"CR then a shorter text", "abcd\\rxy\\N", "xycd$", false},
+    {"CR CR LF", "ab\\r\\r\\n", "ab$", false},
+    {"LF without CR", "a\\nb\\n", "a$|b$", false},
+    {"empty lines", "\\N\\N", "$|$", false},
+    {"form feed inside a line", "abc\\fdef\\N", "abc# / def$", false},
+    {"last form feed makes no page", "a\\N\\f", "a$#", false},
+    {"text after the last form feed", "a\\N\\fb", "a$# / b", false},
+    {"line end after the last form feed", "a\\N\\f\\N", "a$# / $", false},
+    {"an empty page of the formatter", "\\N\\f\\N\\f", "$# / $#", false},
+    {"two form feeds", "\\f\\f", "# / #", false},
+    {"CR alone after a form feed makes no page", "a\\f\\r", "a#", false},
+    {"empty input", "", "", false},
+    // Tabs and bytes that take no column.
+    {"tab", "a\\tb\\N", "a>------b$", false},
+    {"tab at a stop", "12345678\\tY", "12345678>-------Y", false},
+    {"tab inside a line", "abcdefghij\\r\\tX", "abcdefghXj", false},
+    {"escape sequence", "\\eEone\\N", "{1B}Eone$", false},
+    {"binary bytes, Latin-1", "\\x00\\x01a\\x7f\\x85\\xe9\\xff", "{00}{01}a{7F}{85}éÿ", false},
+    {"Latin-1 underline", "caf\\xe9\\b\\b\\b\\b____", "[u:café]", false},
+    // UTF-8, one backspace and one underscore per column.
+    {"UTF-8 underline", "caf\\xc3\\xa9\\b\\b\\b\\b____", "[u:café]", true},
+    {"UTF-8 bold", "na\\xc3\\xafve\\b\\b\\b\\b\\bna\\xc3\\xafve", "[b:naïve]", true},
+    {"wide character underlined", "\\xe6\\x97\\xa5\\b\\b__", "[u:日]", true},
+    {"wide character bold", "\\xe6\\x97\\xa5\\xe6\\x9c\\xac\\b\\b\\b\\b\\xe6\\x97\\xa5\\xe6\\x9c\\xac",
+     "[b:日本]", true},
+    {"combining mark bold", "e\\xcc\\x81\\be\\xcc\\x81", "[b:e\xcc\x81]", true},
+    {"combining mark underlined", "xe\\xcc\\x81\\b\\b__", "[u:xe\xcc\x81]", true},
+    {"invalid UTF-8 bytes", "a\\xff\\xc3(\\xe6\\x97", "a{!FF}{!C3}({!E6}{!97}", true},
+    {"overlong and surrogate forms", "\\xc0\\x80\\xed\\xa0\\x80", "{!C0}{!80}{!ED}{!A0}{!80}", true},
+    {"C1 control in UTF-8", "a\\xc2\\x85b", "a{85}b", true},
+    {"a mark with no character", "\\xcc\\x81a", "a", true},
+};
+
+TEST(Decoder, Table) {
+  for (const Decoder_Case& c : Cases) {
+    std::string bytes = E2E::Decode_Escaped(c.escaped);
+    EXPECT_EQ(Decode(bytes, c.utf8), c.expected) << c.name;
+  }
+}
+
+// Pieces of any size give the same pages: no state is lost between Feed calls.
+TEST(Decoder, PiecesGiveTheSamePages) {
+  for (const Decoder_Case& c : Cases) {
+    std::string bytes = E2E::Decode_Escaped(c.escaped);
+    for (std::size_t piece : {1, 2, 3, 5})
+      EXPECT_EQ(Decode(bytes, c.utf8, piece), c.expected) << c.name << ", pieces of " << piece;
+  }
+}
+
+TEST(Decoder, CombiningMarksOnOneCellAreBounded) {
+  std::string bytes = "a";
+  for (int i = 0; i < 1000; ++i) bytes += "\xcc\x81";
+  std::size_t marks = 0;
+  Renderer::Decoder decoder(true, [&](const Renderer::Page& page) {
+    marks = page.At(0).Cells.at(0).Mark_Count;
+  });
+  decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  decoder.Finish();
+  EXPECT_EQ(marks, Renderer::Decoder::Max_Marks);
+}
+
+// Storage is reused from page to page: pages of one size do not grow it.
+TEST(Decoder, PagesReuseTheirStorage) {
+  std::string page = "line one\r\nline two\r\n\f";
+  std::size_t first_capacity = 0, last_capacity = 0, pages = 0;
+  Renderer::Decoder decoder(false, [&](const Renderer::Page& p) {
+    if (pages++ == 0) first_capacity = p.Lines.capacity();
+    last_capacity = p.Lines.capacity();
+  });
+  for (int i = 0; i < 1000; ++i)
+    decoder.Feed(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+  decoder.Finish();
+  EXPECT_EQ(pages, 1000u);
+  EXPECT_EQ(first_capacity, last_capacity);
+}
+
+struct Check_Case {
+  const char* escaped;
+  bool valid;
+};
+
+TEST(Utf8Check, Table) {
+  const Check_Case cases[] = {
+      {"", true},
+      {"plain ASCII\\N\\f", true},
+      {"caf\\xc3\\xa9 \\xe6\\x97\\xa5 \\xf0\\x9f\\x98\\x80", true},
+      {"caf\\xe9", false},
+      {"\\xc0\\x80", false},          // overlong
+      {"\\xed\\xa0\\x80", false},      // surrogate
+      {"\\xf4\\x90\\x80\\x80", false},  // past U+10FFFF
+      {"\\xe6\\x97", false},           // cut at the end
+      {"\\x80", false},
+  };
+  for (const Check_Case& c : cases) {
+    std::string bytes = E2E::Decode_Escaped(c.escaped);
+    Renderer::Utf8_Check check;
+    for (char byte : bytes) {
+      auto b = static_cast<unsigned char>(byte);
+      check.Feed(&b, 1);
+    }
+    EXPECT_EQ(check.Finish(), c.valid) << c.escaped;
+  }
+}
+
+// The text form: the characters as they were, without overstrikes.
+TEST(TextForm, Table) {
+  struct Text_Case {
+    const char* escaped;
+    const char* expected;
+    bool utf8;
+  };
+  const Text_Case cases[] = {
+      {"\\s\\sbold\\b\\b\\b\\bbold und\\b\\b\\b___.\\N\\f", "  bold und.\n\f", false},
+      {"a\\tb\\N12345678\\tY\\N", "a\tb\n12345678\tY\n", false},
+      {"abcdefghij\\r\\tX\\N", "abcdefghXj\n", false},
+      {"\\eEone\\x7f\\N", "\x1b" "Eone\x7f\n", false},
+      {"caf\\xe9\\b\\b\\b\\b____\\N", "caf\xe9\n", false},
+      {"caf\\xc3\\xa9\\b\\b\\b\\bcaf\\xc3\\xa9\\xff\\N", "caf\xc3\xa9\xff\n", true},
+      {"a\\xc2\\x85\\N", "a\xc2\x85\n", true},
+      {"no line end", "no line end", false},
+  };
+  for (const Text_Case& c : cases) {
+    std::string bytes = E2E::Decode_Escaped(c.escaped);
+    char name[] = "/tmp/qlmrender-text-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    {
+      Renderer::Output out(fd);
+      Renderer::Decoder decoder(c.utf8, [&](const Renderer::Page& page) {
+        Renderer::Write_Text_Page(page, out, c.utf8);
+      });
+      decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      decoder.Finish();
+      out.Flush();
+    }
+    std::string written;
+    lseek(fd, 0, SEEK_SET);
+    char buffer[256];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(count));
+    close(fd);
+    unlink(name);
+    EXPECT_EQ(written, c.expected) << c.escaped;
+  }
+}
+
+// The page geometry: six lines per inch where the page allows it, else the
+// pitch that fits; the character size fits the widest line.
+TEST(Layout, PitchAndSize) {
+  Renderer::Document_Measure measure;
+  measure.Longest_Page = 60;
+  measure.Widest_Line = 40;
+  Renderer::Layout a4 = Renderer::Compute_Layout(Renderer::Paper::A4, 0.6, measure);
+  EXPECT_DOUBLE_EQ(a4.Pitch, 12.0);  // 60 lines of 12 points fit in 841.89 - 2 x 42.52
+  EXPECT_DOUBLE_EQ(a4.Character_Size, 12.0);
+
+  measure.Longest_Page = 66;  // the formatter's default page
+  measure.Widest_Line = 80;
+  a4 = Renderer::Compute_Layout(Renderer::Paper::A4, 0.6, measure);
+  double usable_height = 841.8897637795 - 2 * 42.5196850394;
+  double usable_width = 595.2755905512 - 2 * 42.5196850394;
+  EXPECT_NEAR(a4.Pitch, usable_height / 66, 1e-6);
+  EXPECT_NEAR(a4.Character_Size, usable_width / (80 * 0.6), 1e-6);
+  EXPECT_NEAR(a4.Left, 42.5196850394, 1e-6);  // the widest line fills the width
+  EXPECT_EQ(a4.Rows_Per_Page, 66u);
+
+  Renderer::Layout letter = Renderer::Compute_Layout(Renderer::Paper::Letter, 0.6, measure);
+  EXPECT_NEAR(letter.Pitch, (792 - 2 * 42.5196850394) / 66, 1e-6);
+  EXPECT_DOUBLE_EQ(letter.Page_Width, 612);
+}
+
+}  // namespace
