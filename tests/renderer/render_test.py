@@ -1,0 +1,559 @@
+#!/usr/bin/env python3
+"""Runs of qlmrender checked from outside: the PDF with the poppler tools,
+the HTML with a strict parser and a headless browser, the text form against
+the formatter's own output with bold and underline disabled, and bad inputs.
+Every run works in a temporary directory.
+
+Usage: render_test.py CHECK ARGS...
+  manual QLM QLMIDX QLMRENDER DOCS   the manual and its index in every form
+  pixels QLMRENDER                   ink of bold and underline in a PDF page
+  browser QLM QLMRENDER DOCS         the manual's HTML in headless Chromium
+  utf8 QLMRENDER                     UTF-8 text through the embedded font
+  bad_inputs QLMRENDER               empty, huge, missing and unwritable files
+  usage QLMRENDER                    options, forms, exit statuses
+  cases QLM QLMRENDER CASES          the text form of every end-to-end case
+"""
+import os
+import re
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def run(args, cwd=None, stdin=None, timeout=120, preexec=None, check=True):
+    result = subprocess.run(args, cwd=cwd, input=stdin, capture_output=True, timeout=timeout,
+                            preexec_fn=preexec)
+    if check and result.returncode != 0:
+        fail("%s exited with %d: %s" % (" ".join(args), result.returncode,
+                                         result.stderr.decode(errors="replace")))
+    return result
+
+
+def text_form(data):
+    """What the text form must give for a formatter output made with -da."""
+    return data.replace(b"\r\n", b"\n")
+
+
+def pdf_pages(path):
+    info = run(["pdfinfo", path]).stdout.decode()
+    match = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    if not match:
+        fail("pdfinfo shows no page count for " + path)
+    return int(match.group(1))
+
+
+def pdf_fonts(path):
+    lines = run(["pdffonts", path]).stdout.decode().splitlines()[2:]
+    return sorted(line.split()[0] for line in lines if line.strip())
+
+
+def column_width(path):
+    """The width of one column, from the longest word on the first page."""
+    boxes = run(["pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"]).stdout.decode()
+    best = None
+    for match in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" '
+                             r'yMax="[\d.]+">([^<]*)</word>', boxes):
+        word = match.group(3)
+        if best is None or len(word) > len(best[2]):
+            best = (float(match.group(1)), float(match.group(2)), word)
+    if best is None:
+        fail("no word on the first page of " + path)
+    return (best[1] - best[0]) / len(best[2])
+
+
+def normalized(text):
+    """A page's lines without trailing blanks or the indentation that all
+    lines share. Empty lines are left out: pdftotext counts the space between
+    two lines of text in its own units, not in lines of the page."""
+    lines = [line.expandtabs(8).rstrip() for line in text.split("\n")]
+    lines = [line for line in lines if line]
+    indents = [len(line) - len(line.lstrip(" ")) for line in lines if line]
+    cut = min(indents) if indents else 0
+    return [line[cut:] for line in lines]
+
+
+def check_pdf_text(pdf, text, encoding):
+    """pdftotext of each page equals the text form of that page."""
+    pages = text.split(b"\f")
+    if pages and pages[-1] == b"":
+        pages.pop()
+    count = pdf_pages(pdf)
+    if count != len(pages):
+        fail("%s has %d pages, the document %d" % (pdf, count, len(pages)))
+    width = column_width(pdf)
+    for number, page in enumerate(pages, 1):
+        shown = run(["pdftotext", "-layout", "-fixed", "%.4f" % width, "-f", str(number), "-l",
+                     str(number), "-enc", "UTF-8", pdf, "-"]).stdout.decode()
+        expected = normalized(page.decode(encoding))
+        got = normalized(shown.replace("\f", ""))
+        if got != expected:
+            for i, (a, b) in enumerate(zip(expected, got)):
+                if a != b:
+                    fail("page %d line %d: pdftotext gives %r, the text form %r" %
+                         (number, i + 1, b, a))
+            fail("page %d: pdftotext gives %d lines, the text form %d" %
+                 (number, len(got), len(expected)))
+
+
+def check_html(path, pages):
+    """Well-formed for a strict HTML parser, one page block per page."""
+    result = run(["xmllint", "--html", "--noout", path], check=False)
+    if result.returncode != 0 or result.stderr:
+        fail("xmllint --html: " + result.stderr.decode(errors="replace"))
+    data = open(path, "rb").read().decode("utf-8")
+    if "<script" in data or "src=" in data or "href=" in data:
+        fail(path + " refers to something outside itself")
+    blocks = data.count('<pre class="page"')
+    if blocks != pages:
+        fail("%s has %d page blocks, the document %d pages" % (path, blocks, pages))
+
+
+def format_manual(qlm, qlmidx, docs, work, *options):
+    for name in ["manual.qlm", "idxhead.qlm"]:
+        shutil.copy(os.path.join(docs, name), work)
+    shutil.copytree(os.path.join(docs, "chapters"), os.path.join(work, "chapters"),
+                    dirs_exist_ok=True)
+    run([qlm, *options, "manual.qlm", "manual.txt"], cwd=work, stdin=b"")
+    run([qlmidx], cwd=work, stdin=b"")
+    run([qlm, *options, "idxhead.qlm", "qlmidx.qlm", "index.txt"], cwd=work, stdin=b"")
+
+
+def check_manual(qlm, qlmidx, render, docs):
+    with tempfile.TemporaryDirectory() as plain_dir, tempfile.TemporaryDirectory() as work:
+        format_manual(qlm, qlmidx, docs, work)
+        format_manual(qlm, qlmidx, docs, plain_dir, "-da")
+        for name in ["manual.txt", "index.txt"]:
+            source = os.path.join(work, name)
+            text = run([render, "-T", "text", source]).stdout
+            expected = text_form(open(os.path.join(plain_dir, name), "rb").read())
+            if text != expected:
+                fail("text form of %s differs from qlm -da" % name)
+            pages = text.count(b"\f")
+            pdf = os.path.join(work, name + ".pdf")
+            run([render, "-o", pdf, source])
+            check_pdf_text(pdf, text, "latin-1")
+            fonts = pdf_fonts(pdf)
+            wanted = ["Courier", "Courier-Bold"] if name == "manual.txt" else ["Courier"]
+            if fonts != wanted:
+                fail("%s uses the fonts %s" % (pdf, fonts))
+            title = run(["pdfinfo", pdf]).stdout.decode()
+            if not re.search(r"^Title:\s+%s$" % re.escape(source), title, re.M):
+                fail("%s has not the input name as its title" % pdf)
+            html = os.path.join(work, name + ".html")
+            run([render, "-o", html, source])
+            check_html(html, pages)
+            letter = os.path.join(work, name + ".letter.pdf")
+            run([render, "-p", "letter", "-o", letter, source])
+            if "612 x 792" not in run(["pdfinfo", letter]).stdout.decode():
+                fail("-p letter does not give letter paper")
+            if pdf_pages(letter) != pages:
+                fail("the letter PDF has another page count")
+    print("manual: text form, PDF and HTML of the manual and its index checked")
+
+
+def read_png(path):
+    """Width, height and rows of grey values of an 8-bit PNG."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail(path + " is not a PNG")
+    pos, idat = 8, b""
+    width = height = color = None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or color not in (0, 2, 4, 6):
+                fail("%s: PNG form %d/%d not read here" % (path, depth, color))
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[color]
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        base = y * (stride + 1)
+        kind, line = raw[base], bytearray(raw[base + 1:base + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        previous = line
+        if channels == 1:
+            rows.append(bytes(line))
+        else:
+            rows.append(bytes(sum(line[x * channels:x * channels + 3]) // 3 if channels >= 3
+                              else line[x * channels] for x in range(width)))
+    return width, height, rows
+
+
+def word_boxes(pdf):
+    boxes = run(["pdftotext", "-bbox", pdf, "-"]).stdout.decode()
+    return [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in re.findall(
+        r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+        boxes)]
+
+
+def check_pixels(render):
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "ink.txt")
+        open(source, "wb").write(b"bold bold\b\b\b\bbold under\b\b\b\b\b_____ under\r\n\f")
+        pdf = os.path.join(work, "ink.pdf")
+        run([render, "-o", pdf, source])
+        dpi = 200
+        run(["pdftoppm", "-r", str(dpi), "-png", "-f", "1", "-l", "1", pdf,
+             os.path.join(work, "page")])
+        png = [name for name in os.listdir(work) if name.startswith("page")][0]
+        width, height, rows = read_png(os.path.join(work, png))
+        scale = dpi / 72.0
+        boxes = word_boxes(pdf)
+        if [box[4] for box in boxes] != ["bold", "bold", "under", "under"]:
+            fail("the words of the page are %s" % [box[4] for box in boxes])
+
+        def ink(box):
+            x1, y1, x2, y2 = (int(v * scale) for v in box[:4])
+            return sum(1 for y in range(y1, y2) for x in range(x1, x2) if rows[y][x] < 128)
+
+        def full_dark_row(box):
+            x1, y1, x2, y2 = (int(v * scale) for v in box[:4])
+            h = y2 - y1
+            for y in range(y1 + h // 2, min(height, y2 + h // 2)):
+                dark = sum(1 for x in range(x1, x2) if rows[y][x] < 128)
+                if dark >= 0.9 * (x2 - x1):
+                    return True
+            return False
+
+        plain, heavy = ink(boxes[0]), ink(boxes[1])
+        if not heavy > 1.15 * plain:
+            fail("the bold word has %d ink pixels, the plain one %d" % (heavy, plain))
+        if not full_dark_row(boxes[2]):
+            fail("no line under the underlined word")
+        if full_dark_row(boxes[3]):
+            fail("a line under the word that is not underlined")
+    print("pixels: bold is heavier, the underline is drawn under its word only")
+
+
+def chromium(args, work):
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--user-data-dir=" + os.path.join(work, "profile")]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if browser is None:
+        fail("chromium is not installed")
+    return run([browser, *flags, *args], cwd=work, timeout=180)
+
+
+def check_browser(qlm, render, docs):
+    with tempfile.TemporaryDirectory() as work:
+        for name in ["manual.qlm"]:
+            shutil.copy(os.path.join(docs, name), work)
+        shutil.copytree(os.path.join(docs, "chapters"), os.path.join(work, "chapters"))
+        run([qlm, "manual.qlm", "manual.txt"], cwd=work, stdin=b"")
+        pages = open(os.path.join(work, "manual.txt"), "rb").read().count(b"\f")
+        html = os.path.join(work, "manual.html")
+        run([render, "-o", html, os.path.join(work, "manual.txt")])
+        url = "file://" + html
+        shot = os.path.join(work, "shot.png")
+        chromium(["--window-size=800,1000", "--hide-scrollbars", "--screenshot=" + shot, url], work)
+        _, _, rows = read_png(shot)
+        values = [v for row in rows[::4] for v in row[::4]]
+        dark = sum(1 for v in values if v < 100)
+        light = sum(1 for v in values if v > 200)
+        if dark < 0.002 * len(values) or light < 0.3 * len(values):
+            fail("the screenshot looks blank (%d dark, %d light of %d)" % (dark, light, len(values)))
+        printed = os.path.join(work, "printed.pdf")
+        chromium(["--no-pdf-header-footer", "--print-to-pdf=" + printed, url], work)
+        count = pdf_pages(printed)
+        if count != pages:
+            fail("Chromium prints %d sheets, the document has %d pages" % (count, pages))
+    print("browser: the manual's HTML shows text and prints on %d sheets" % pages)
+
+
+def check_utf8(render):
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "u.txt")
+        text = "caf\u00e9 na\u00efve\r\n\u00e9t\u00e9 \u2014 \u65e5\u672c\r\n\f"
+        bold = "na\u00efve\b\b\b\b\bna\u00efve e\u0301t\u00e9\b\b\b___\r\n\f"
+        open(source, "wb").write((text + bold).encode("utf-8"))
+        pdf = os.path.join(work, "u.pdf")
+        run([render, "-o", pdf, source])
+        fonts = pdf_fonts(pdf)
+        if not any("DejaVuSansMono-Bold" in f for f in fonts) or \
+                not any(re.search(r"DejaVuSansMono(,|$)", f) for f in fonts):
+            fail("the UTF-8 PDF uses the fonts %s" % fonts)
+        info = run(["pdffonts", pdf]).stdout.decode()
+        if not all(line.split()[-5] == "yes" for line in info.splitlines()[2:] if line.strip()):
+            fail("a font of the UTF-8 PDF is not embedded:\n" + info)
+        shown = run(["pdftotext", "-enc", "UTF-8", pdf, "-"]).stdout.decode()
+        for word in ["caf\u00e9", "na\u00efve", "\u2014", "\u65e5", "\u00e9t\u00e9"]:
+            if word not in shown:
+                fail("pdftotext does not find %r in the UTF-8 PDF: %r" % (word, shown))
+        plain = run([render, "-T", "text", source]).stdout.decode("utf-8")
+        if plain != "caf\u00e9 na\u00efve\n\u00e9t\u00e9 \u2014 \u65e5\u672c\n\fna\u00efve e\u0301t\u00e9\n\f":
+            fail("text form of the UTF-8 file: %r" % plain)
+        latin = run([render, "--encoding", "latin-1", "-T", "text", source]).stdout
+        if b"\xc3\xa9" not in latin:
+            fail("--encoding latin-1 does not keep the bytes")
+        html = os.path.join(work, "u.html")
+        run([render, "-o", html, source])
+        data = open(html, encoding="utf-8").read()
+        if "<b>na\u00efve</b>" not in data or "<u>e\u0301t\u00e9</u>" not in data:
+            fail("the HTML of the UTF-8 file lacks the bold or underlined word")
+        # A Latin-1 file (not valid UTF-8) from a pipe: the spooled input is
+        # read again for the page geometry.
+        latin_source = "caf\u00e9\b\b\b\b____\r\n\f".encode("latin-1")
+        piped = run([render, "-T", "pdf"], stdin=latin_source).stdout
+        open(os.path.join(work, "l.pdf"), "wb").write(piped)
+        shown = run(["pdftotext", "-enc", "UTF-8", os.path.join(work, "l.pdf"), "-"]).stdout.decode()
+        if "caf\u00e9" not in shown:
+            fail("a Latin-1 pipe does not come out as Latin-1 text: %r" % shown)
+        if pdf_fonts(os.path.join(work, "l.pdf")) != ["Courier"]:
+            fail("Latin-1 text is not drawn in Courier")
+    print("utf8: embedded DejaVu Sans Mono, searchable; Latin-1 through a pipe")
+
+
+def check_bad_inputs(render):
+    with tempfile.TemporaryDirectory() as work:
+        def path(name):
+            return os.path.join(work, name)
+
+        open(path("empty.txt"), "wb").close()
+        if run([render, "-T", "text", path("empty.txt")]).stdout != b"":
+            fail("an empty file gives text")
+        run([render, "-o", path("empty.pdf"), path("empty.txt")])
+        if pdf_pages(path("empty.pdf")) != 1:
+            fail("an empty file does not give one empty sheet")
+        run([render, "-o", path("empty.html"), path("empty.txt")])
+        check_html(path("empty.html"), 1)
+
+        open(path("noff.txt"), "wb").write(b"one\r\ntwo\r\n")
+        run([render, "-o", path("noff.pdf"), path("noff.txt")])
+        if pdf_pages(path("noff.pdf")) != 1:
+            fail("a file without form feeds is not one page")
+        if run([render, "-T", "text", path("noff.txt")]).stdout != b"one\ntwo\n":
+            fail("text form of a file without form feeds")
+
+        huge = b"x" * (10 * 1024 * 1024) + b"\r\n\f"
+        open(path("huge.txt"), "wb").write(huge)
+        if run([render, "-T", "text", path("huge.txt")], timeout=60).stdout != text_form(huge):
+            fail("a 10 MB line does not come out whole")
+        run([render, "-o", path("huge.pdf"), path("huge.txt")], timeout=120)
+        if pdf_pages(path("huge.pdf")) < 2:
+            fail("a 10 MB line is not wrapped onto further sheets")
+        run([render, "-o", path("huge.html"), path("huge.txt")], timeout=60)
+
+        result = run([render, "-o", path("out.pdf"), path("missing.txt")], check=False)
+        if result.returncode != 1 or \
+                result.stderr != ("qlmrender: %s: No such file or directory\n" % path("missing.txt")).encode():
+            fail("missing input: status %d, %r" % (result.returncode, result.stderr))
+        if os.path.exists(path("out.pdf")):
+            fail("a missing input left an output file")
+
+        result = run([render, path("noff.txt"), "-o", path("no/such/dir.pdf")], check=False)
+        if result.returncode != 1 or b"No such file or directory" not in result.stderr:
+            fail("unwritable output: status %d, %r" % (result.returncode, result.stderr))
+
+        result = run([render, "-T", "text", work], check=False)
+        if result.returncode != 1 or b"Is a directory" not in result.stderr:
+            fail("a directory as input: status %d, %r" % (result.returncode, result.stderr))
+
+        # A write that fails half way (the file size limit of a full disk):
+        # the old output stays as it was and nothing else is left.
+        open(path("kept.txt"), "wb").write(b"old contents\n")
+        before = sorted(os.listdir(work))
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100000, 100000))
+
+        result = run([render, "-T", "text", "-o", path("kept.txt"), path("huge.txt")],
+                     preexec=small_files, check=False)
+        if result.returncode != 1 or result.stderr != (
+                "qlmrender: %s: File too large\n" % path("kept.txt")).encode():
+            fail("failed write: status %d, %r" % (result.returncode, result.stderr))
+        if open(path("kept.txt"), "rb").read() != b"old contents\n":
+            fail("a failed write changed the old output")
+        if sorted(os.listdir(work)) != before:
+            fail("a failed write left files: %s" % (set(os.listdir(work)) - set(before)))
+    print("bad inputs: empty, without form feeds, a 10 MB line, missing, unwritable")
+
+
+def check_usage(render):
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "in.txt")
+        open(source, "wb").write(b"a <&> b\bb\r\n\f")
+        for args in (["-T", "png", source], ["--bogus", source], ["-x"], [source, source],
+                     ["-o"], ["-p", "a5", source], ["--encoding", "ebcdic", source]):
+            result = run([render, *args], check=False)
+            lines = result.stderr.decode().splitlines()
+            if result.returncode != 2 or len(lines) != 1 or not lines[0].startswith("qlmrender: "):
+                fail("usage error %s: status %d, %r" % (args, result.returncode, result.stderr))
+        help_text = run([render, "--help"]).stdout.decode()
+        if not help_text.startswith("Usage: qlmrender"):
+            fail("--help: %r" % help_text)
+        if run([render, "--version"]).stdout != b"QLMRENDER, Version 1.2\n":
+            fail("--version")
+        starts = {"x.pdf": b"%PDF-", "x.html": b"<!DOCTYPE html>", "x.HTM": b"<!DOCTYPE html>",
+                  "x.txt": b"a <&> b\n\f", "x.out": b"a <&> b\n\f"}
+        for name, start in starts.items():
+            target = os.path.join(work, name)
+            run([render, "-o", target, source])
+            if not open(target, "rb").read().startswith(start):
+                fail("-o %s does not choose its form" % name)
+        # Standard input, standard output not a terminal: the text form.
+        if run([render], stdin=open(source, "rb").read()).stdout != b"a <&> b\n\f":
+            fail("standard input to standard output")
+        if run([render, "-"], stdin=open(source, "rb").read()).stdout != b"a <&> b\n\f":
+            fail("'-' as the input")
+        ansi = run([render, "-T", "ansi", source]).stdout
+        if ansi != b"a <&> \x1b[1mb\x1b[0m\n\f":
+            fail("ansi form: %r" % ansi)
+        html = run([render, "-T", "html", "--title", "T <&>", source]).stdout.decode()
+        if "a &lt;&amp;&gt; <b>b</b>\n" not in html or "<title>T &lt;&amp;&gt;</title>" not in html:
+            fail("html form does not escape: %r" % html)
+        pdf = os.path.join(work, "titled.pdf")
+        run([render, "--title", "A title", "-o", pdf, source])
+        if not re.search(r"^Title:\s+A title$", run(["pdfinfo", pdf]).stdout.decode(), re.M):
+            fail("--title does not reach the PDF")
+        leftovers = [n for n in os.listdir(work) if re.search(r"\.[A-Za-z0-9]{6}$", n)]
+        if leftovers:
+            fail("temporary files left: %s" % leftovers)
+    print("usage: options, forms from the output name, exit statuses")
+
+
+def decode_escaped(text):
+    out, i = bytearray(), 0
+    simple = {"N": b"\r\n", "n": b"\n", "r": b"\r", "f": b"\f", "b": b"\b", "t": b"\t",
+              "e": b"\x1b", "s": b" ", "\\": b"\\"}
+
+    def unit(i):
+        if text[i] != "\\":
+            return text[i].encode("latin-1"), i + 1
+        c = text[i + 1]
+        if c in simple:
+            return simple[c], i + 2
+        if c == "x":
+            return bytes([int(text[i + 2:i + 4], 16)]), i + 4
+        raise ValueError("bad escape \\" + c)
+
+    while i < len(text):
+        if text[i] == "\n":
+            i += 1
+            continue
+        if text.startswith("\\{", i):
+            end = text.index("}", i)
+            count = int(text[i + 2:end])
+            piece, i = unit(end + 1)
+            out += piece * count
+            continue
+        piece, i = unit(i)
+        out += piece
+    return bytes(out)
+
+
+def copy_case_inputs(case, work):
+    inputs = os.path.join(case, "in")
+    if not os.path.isdir(inputs):
+        return
+    for root, _, files in os.walk(inputs):
+        target_dir = os.path.join(work, os.path.relpath(root, inputs))
+        os.makedirs(target_dir, exist_ok=True)
+        for name in files:
+            data = open(os.path.join(root, name), "rb").read()
+            if name.endswith(".esc"):
+                data, name = decode_escaped(data.decode("latin-1")), name[:-4]
+            open(os.path.join(target_dir, name), "wb").write(data)
+
+
+def check_cases(qlm, render, cases):
+    """For every formatter case: the text form of its output equals its
+    output made with -da, CR LF turned into LF. Outputs whose -da form holds
+    a backspace, a CR without LF or a LF without CR are left out: bytes of
+    the write command, or bold and underline enabled again by the document,
+    and the text form reads those bytes as what they are."""
+    compared, left_out = 0, []
+    for root, _, files in sorted(os.walk(cases)):
+        if "cmd" not in files or any(f.startswith("cmd.") for f in files):
+            continue
+        if "file_size_limit" in files:
+            continue
+        lines = open(os.path.join(root, "cmd"), "rb").read().decode("latin-1").split("\n")
+        if lines and lines[-1] == "":
+            lines.pop()
+        if not lines or lines[0] != "qlm" or len(lines) < 3:
+            continue
+        args = lines[1:]
+        output = args[-1]
+        if output.startswith("-") or output.startswith("@") or "/" in output:
+            continue
+        stdin = b""
+        if "stdin" in files:
+            stdin = open(os.path.join(root, "stdin"), "rb").read()
+        elif "stdin.esc" in files:
+            stdin = decode_escaped(open(os.path.join(root, "stdin.esc"), "rb").read().decode("latin-1"))
+        outputs = []
+        for options in ([], ["-da"]):
+            with tempfile.TemporaryDirectory() as work:
+                copy_case_inputs(root, work)
+                if os.path.exists(os.path.join(work, output)):
+                    outputs = []
+                    break
+                run([qlm, *options, *args], cwd=work, stdin=stdin, timeout=60, check=False)
+                target = os.path.join(work, output)
+                if not os.path.isfile(target):
+                    break
+                outputs.append(open(target, "rb").read())
+        if len(outputs) != 2:
+            continue
+        formatted, plain = outputs
+        if b"\b" in plain or re.search(rb"\r(?!\n)|(?<!\r)\n", plain):
+            left_out.append(os.path.relpath(root, cases))
+            continue
+        with tempfile.TemporaryDirectory() as work:
+            source = os.path.join(work, "out.txt")
+            open(source, "wb").write(formatted)
+            text = run([render, "-T", "text", source]).stdout
+        if text != text_form(plain):
+            fail("case %s: the text form differs from qlm -da" % os.path.relpath(root, cases))
+        compared += 1
+    if compared < 50:
+        fail("only %d cases compared" % compared)
+    print("cases: text form equals qlm -da on %d cases; left out (overstrikes in the -da output): %s" %
+          (compared, ", ".join(left_out) or "none"))
+
+
+def main():
+    if len(sys.argv) < 2:
+        fail(__doc__)
+    check, args = sys.argv[1], [os.path.realpath(a) for a in sys.argv[2:]]
+    checks = {"manual": check_manual, "pixels": check_pixels, "browser": check_browser,
+              "utf8": check_utf8, "bad_inputs": check_bad_inputs, "usage": check_usage,
+              "cases": check_cases}
+    checks[check](*args)
+
+
+if __name__ == "__main__":
+    main()
