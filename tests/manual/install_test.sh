@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed programs:
-# both programs under bin/, both man pages under share/man/man1/.
+# the programs under bin/, their man pages under share/man/man1/.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 
@@ -16,10 +16,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
-for file in bin/qlm bin/qlmidx; do
+for file in bin/qlm bin/qlmidx bin/qlmrender; do
   [ -x "$prefix/$file" ] || fail "$file was not installed"
 done
-for page in qlm.1 qlmidx.1; do
+for page in qlm.1 qlmidx.1 qlmrender.1; do
   [ -f "$prefix/share/man/man1/$page" ] || fail "share/man/man1/$page was not installed"
   grep -q '^\.TH ' "$prefix/share/man/man1/$page" || fail "$page is not a man page"
 done
@@ -43,5 +43,9 @@ Syntax: qlmidx" ] || { cat qlmidx.out >&2; fail "qlmidx banner and help"; }
 printf '.ce\nInstalled\n' >doc.qlm
 "$prefix/bin/qlm" doc.qlm doc.txt </dev/null >doc.out || fail "installed qlm failed on a document"
 grep -q 'Installed' doc.txt || fail "installed qlm wrote no text"
+
+# The installed renderer shows it as plain text.
+"$prefix/bin/qlmrender" -T text doc.txt >doc.plain || fail "installed qlmrender failed"
+grep -q 'Installed' doc.plain || fail "installed qlmrender wrote no text"
 
 echo "install: programs and man pages installed and working"
