@@ -277,8 +277,10 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
         cell.Attributes |= Underline;
         return;
       }
-      if (cell.Code == U'_') fresh.Attributes = static_cast<std::uint8_t>(cell.Attributes | Underline);
-      else fresh.Attributes = cell.Attributes;
+      if (cell.Code == U'_')
+        fresh.Attributes = static_cast<std::uint8_t>(cell.Attributes | Underline);
+      else
+        fresh.Attributes = cell.Attributes;
       replace = true;
       break;
   }

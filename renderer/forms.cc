@@ -98,8 +98,7 @@ void Write_Text_Page(const Page& page, Output& out, bool utf8) {
       }
       in_tab = false;
     }
-    while (control < line.Controls.size())
-      Append_Native(text, line.Controls[control++].Code, utf8);
+    while (control < line.Controls.size()) Append_Native(text, line.Controls[control++].Code, utf8);
     if (line.Ended) text.push_back('\n');
     out.Put(text);
   }
@@ -114,9 +113,12 @@ void Write_Ansi_Page(const Page& page, Output& out) {
     text.clear();
     Runs_Of(line, runs);
     for (const Run& run : runs) {
-      if (run.Attributes == (Bold | Underline)) text += "\x1b[1;4m";
-      else if (run.Attributes == Bold) text += "\x1b[1m";
-      else if (run.Attributes == Underline) text += "\x1b[4m";
+      if (run.Attributes == (Bold | Underline))
+        text += "\x1b[1;4m";
+      else if (run.Attributes == Bold)
+        text += "\x1b[1m";
+      else if (run.Attributes == Underline)
+        text += "\x1b[4m";
       for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Utf8(text, line, line.Cells[c]);
       if (run.Attributes != 0) text += "\x1b[0m";
     }
@@ -133,7 +135,8 @@ void Document_Measure::Add(const Page& page) {
     const Line& line = page.At(l);
     std::size_t width = line.Cells.size();
     Widest_Line = std::max(Widest_Line, width);
-    rows += width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
+    rows +=
+        width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
     if (!Beyond_Latin_1) {
       if (!line.Marks.empty()) Beyond_Latin_1 = true;
       for (const Cell& cell : line.Cells)
@@ -148,7 +151,8 @@ double Paper_Height(Paper paper) { return paper == Paper::A4 ? 297 / 2.54 * 72 /
 
 std::size_t Wrap_Columns(Paper paper, double advance_em) {
   double usable = Paper_Width(paper) - 2 * Margin;
-  return static_cast<std::size_t>(std::floor(usable / (Smallest_Size * std::max(advance_em, Widest_Advance))));
+  return static_cast<std::size_t>(
+      std::floor(usable / (Smallest_Size * std::max(advance_em, Widest_Advance))));
 }
 
 Layout Compute_Layout(Paper paper, double advance_em, const Document_Measure& measure) {
@@ -167,8 +171,8 @@ Layout Compute_Layout(Paper paper, double advance_em, const Document_Measure& me
       std::min(layout.Pitch, usable_width / (static_cast<double>(columns) * advance_em));
   layout.Advance = layout.Character_Size * advance_em;
   layout.Left = Margin + (usable_width - static_cast<double>(columns) * layout.Advance) / 2;
-  layout.Rows_Per_Page =
-      std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(usable_height / layout.Pitch + 1e-6)));
+  layout.Rows_Per_Page = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::floor(usable_height / layout.Pitch + 1e-6)));
   return layout;
 }
 

@@ -4,8 +4,8 @@
 // Every character is placed at its column, so the text keeps its layout and
 // copies out as it was.
 #include <hpdf.h>
-#include <utf8proc.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
 #include <array>
 #include <cmath>
@@ -21,10 +21,8 @@ constexpr std::string_view Regular_Font_File = "DejaVuSansMono.ttf";
 constexpr std::string_view Bold_Font_File = "DejaVuSansMono-Bold.ttf";
 
 constexpr std::array<std::string_view, 5> Font_Directories = {
-    "/usr/share/fonts/truetype/dejavu",
-    "/usr/local/share/fonts/truetype/dejavu",
-    "/usr/share/fonts/dejavu",
-    "/usr/share/fonts/TTF",
+    "/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/dejavu",          "/usr/share/fonts/TTF",
     "/usr/local/share/fonts",
 };
 
@@ -36,7 +34,8 @@ void On_Error(HPDF_STATUS error, HPDF_STATUS detail, void* data);
 void Append_Composed(std::string& out, const Line& line, const Cell& cell) {
   std::string cluster;
   Append_Cell_Utf8(cluster, line, cell);
-  utf8proc_uint8_t* composed = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(cluster.c_str()));
+  utf8proc_uint8_t* composed =
+      utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(cluster.c_str()));
   if (composed == nullptr) {
     out += cluster;
     return;
@@ -84,7 +83,9 @@ struct Pdf_Writer::State {
   HPDF_Font Load(std::string_view standard_name, std::string_view file_name);
   void New_Sheet();
   void End_Sheet();
-  void Draw_Row(const Line& line, std::size_t first, std::size_t end);
+  void Draw_Row(const Line& line, std::size_t first, std::size_t end, std::size_t& next_run);
+  void Draw_Part(const Line& line, const Run& run, std::size_t from, std::size_t to,
+                 std::size_t first, double baseline);
   void Show(std::size_t column, HPDF_Font font, double baseline);
 };
 
@@ -131,7 +132,8 @@ Pdf_Writer::Pdf_Writer(const Form_Options& options, Output& out) : state_(new St
     HPDF_SetCurrentEncoder(s.doc, "UTF-8");
     // Both faces are looked for now, so that a missing one is reported
     // before any page is made.
-    if (Find_Font_File(Regular_Font_File).empty()) throw font_missing(std::string(Regular_Font_File));
+    if (Find_Font_File(Regular_Font_File).empty())
+      throw font_missing(std::string(Regular_Font_File));
     if (Find_Font_File(Bold_Font_File).empty()) throw font_missing(std::string(Bold_Font_File));
   }
   s.regular = s.Load("Courier", Regular_Font_File);
@@ -165,7 +167,8 @@ void Pdf_Writer::State::End_Sheet() {
   if (sheet == nullptr) return;
   HPDF_Page_EndText(sheet);
   if (!strokes.empty()) {
-    HPDF_Page_SetLineWidth(sheet, static_cast<HPDF_REAL>(std::max(0.1, layout.Character_Size * 0.06)));
+    HPDF_Page_SetLineWidth(sheet,
+                           static_cast<HPDF_REAL>(std::max(0.1, layout.Character_Size * 0.06)));
     for (const Stroke& stroke : strokes) {
       HPDF_Page_MoveTo(sheet, static_cast<HPDF_REAL>(stroke.x1), static_cast<HPDF_REAL>(stroke.y));
       HPDF_Page_LineTo(sheet, static_cast<HPDF_REAL>(stroke.x2), static_cast<HPDF_REAL>(stroke.y));
@@ -185,69 +188,82 @@ void Pdf_Writer::State::Show(std::size_t column, HPDF_Font font, double baseline
     current_font = font;
   }
   double x = layout.Left + static_cast<double>(column) * layout.Advance;
-  HPDF_Page_TextOut(sheet, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline), text.c_str());
+  HPDF_Page_TextOut(sheet, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline),
+                    text.c_str());
   text.clear();
 }
 
-void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_t end) {
+// Draws columns [FIRST, END) of LINE, whose runs are in RUNS, on the next
+// row; NEXT_RUN is the first run that reaches into the row, and is moved on.
+void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_t end,
+                                 std::size_t& next_run) {
   const Layout& l = layout;
   double top = l.Page_Height - l.Margin - static_cast<double>(row) * l.Pitch;
   double baseline = top - (l.Pitch - l.Character_Size) / 2 - 0.78 * l.Character_Size;
-  Runs_Of(line, runs);
-  for (const Run& run : runs) {
-    std::size_t from = std::max(run.First, first);
-    std::size_t to = std::min(run.End, end);
-    if (from >= to) continue;
-    HPDF_Font font = regular;
-    if (run.Attributes & Bold) {
-      if (bold == nullptr) bold = Load("Courier-Bold", Bold_Font_File);
-      font = bold;
+  for (; next_run < runs.size() && runs[next_run].First < end; ++next_run) {
+    const Run& run = runs[next_run];
+    Draw_Part(line, run, std::max(run.First, first), std::min(run.End, end), first, baseline);
+    if (run.End > end) break;  // the run goes on in the next row
+  }
+  ++row;
+}
+
+void Pdf_Writer::State::Draw_Part(const Line& line, const Run& run, std::size_t from,
+                                  std::size_t to, std::size_t first, double baseline) {
+  const Layout& l = layout;
+  HPDF_Font font = regular;
+  if (run.Attributes & Bold) {
+    if (bold == nullptr) bold = Load("Courier-Bold", Bold_Font_File);
+    font = bold;
+  }
+  if (run.Attributes & Underline) {
+    double y = baseline - 0.13 * l.Character_Size;
+    strokes.push_back(Stroke{l.Left + static_cast<double>(from - first) * l.Advance,
+                             l.Left + static_cast<double>(to - first) * l.Advance, y});
+  }
+  // Plain characters go out together; a character of two columns or with
+  // combining marks is placed on its own.
+  std::size_t start = from;
+  std::size_t blanks = 0;  // blanks at the end of TEXT, left out when it is drawn
+  for (std::size_t c = from; c < to; ++c) {
+    const Cell& cell = line.Cells[c];
+    bool single = cell.Kind == Cell_Kind::Wide_Rest || cell.Mark_Count > 0 ||
+                  (c + 1 < line.Cells.size() && line.Cells[c + 1].Kind == Cell_Kind::Wide_Rest);
+    if (cell.Kind == Cell_Kind::Character && cell.Code >= Raw_Byte) single = true;
+    bool blank = cell.Kind != Cell_Kind::Character && cell.Kind != Cell_Kind::Wide_Rest;
+    if (single) {
+      if (blanks > 0) text.resize(text.size() - blanks);
+      Show(start - first, font, baseline);
+      blanks = 0;
+      if (cell.Kind != Cell_Kind::Wide_Rest) {
+        if (!unicode)
+          text.push_back(static_cast<char>(cell.Code));
+        else if (cell.Mark_Count == 0)
+          Append_Cell_Utf8(text, line, cell);
+        else
+          Append_Composed(text, line, cell);
+        Show(c - first, font, baseline);
+      }
+      start = c + 1;
+      continue;
     }
-    if (run.Attributes & Underline) {
-      double y = baseline - 0.13 * l.Character_Size;
-      strokes.push_back(Stroke{l.Left + static_cast<double>(from - first) * l.Advance,
-                               l.Left + static_cast<double>(to - first) * l.Advance, y});
-    }
-    // Plain characters go out together; a character of two columns or with
-    // combining marks is placed on its own.
-    std::size_t start = from;
-    std::size_t blanks = 0;  // blanks at the end of TEXT, left out when it is drawn
-    for (std::size_t c = from; c < to; ++c) {
-      const Cell& cell = line.Cells[c];
-      bool single = cell.Kind == Cell_Kind::Wide_Rest || cell.Mark_Count > 0 ||
-                    (c + 1 < line.Cells.size() && line.Cells[c + 1].Kind == Cell_Kind::Wide_Rest);
-      if (cell.Kind == Cell_Kind::Character && cell.Code >= Raw_Byte) single = true;
-      bool blank = cell.Kind != Cell_Kind::Character && cell.Kind != Cell_Kind::Wide_Rest;
-      if (single) {
-        if (blanks > 0) text.resize(text.size() - blanks);
-        Show(start - first, font, baseline);
-        blanks = 0;
-        if (cell.Kind != Cell_Kind::Wide_Rest) {
-          if (!unicode) text.push_back(static_cast<char>(cell.Code));
-          else if (cell.Mark_Count == 0) Append_Cell_Utf8(text, line, cell);
-          else Append_Composed(text, line, cell);
-          Show(c - first, font, baseline);
-        }
+    if (blank) {
+      if (text.empty()) {
         start = c + 1;
         continue;
       }
-      if (blank) {
-        if (text.empty()) {
-          start = c + 1;
-          continue;
-        }
-        text.push_back(' ');
-        ++blanks;
-        continue;
-      }
-      blanks = 0;
-      if (unicode) Append_Utf8(text, cell.Code);
-      else text.push_back(static_cast<char>(cell.Code));
+      text.push_back(' ');
+      ++blanks;
+      continue;
     }
-    if (blanks > 0) text.resize(text.size() - blanks);
-    Show(start - first, font, baseline);
+    blanks = 0;
+    if (unicode)
+      Append_Utf8(text, cell.Code);
+    else
+      text.push_back(static_cast<char>(cell.Code));
   }
-  ++row;
+  if (blanks > 0) text.resize(text.size() - blanks);
+  Show(start - first, font, baseline);
 }
 
 void Pdf_Writer::Put_Page(const Page& page) {
@@ -258,10 +274,12 @@ void Pdf_Writer::Put_Page(const Page& page) {
     const Line& line = page.At(l);
     std::size_t width = line.Cells.size();
     std::size_t first = 0;
+    std::size_t next_run = 0;
+    Runs_Of(line, s.runs);
     do {
       if (s.row >= s.layout.Rows_Per_Page) s.New_Sheet();
       std::size_t end = std::min(width, first + wrap);
-      s.Draw_Row(line, first, end);
+      s.Draw_Row(line, first, end, next_run);
       first = end;
     } while (first < width);
   }

@@ -98,16 +98,24 @@ Options Parse(int argc, char** argv) {
     std::string value = optarg != nullptr ? optarg : "";
     switch (code) {
       case 'T':
-        if (value == "pdf") options.Kind = Form::Pdf;
-        else if (value == "html") options.Kind = Form::Html;
-        else if (value == "ansi") options.Kind = Form::Ansi;
-        else if (value == "text") options.Kind = Form::Text;
-        else throw usage_error("unknown form '" + value + "' (pdf, html, ansi or text)");
+        if (value == "pdf")
+          options.Kind = Form::Pdf;
+        else if (value == "html")
+          options.Kind = Form::Html;
+        else if (value == "ansi")
+          options.Kind = Form::Ansi;
+        else if (value == "text")
+          options.Kind = Form::Text;
+        else
+          throw usage_error("unknown form '" + value + "' (pdf, html, ansi or text)");
         break;
       case 'p':
-        if (value == "a4" || value == "A4") options.Paper_Size = Paper::A4;
-        else if (value == "letter") options.Paper_Size = Paper::Letter;
-        else throw usage_error("unknown paper '" + value + "' (a4 or letter)");
+        if (value == "a4" || value == "A4")
+          options.Paper_Size = Paper::A4;
+        else if (value == "letter")
+          options.Paper_Size = Paper::Letter;
+        else
+          throw usage_error("unknown paper '" + value + "' (a4 or letter)");
         break;
       case 'o':
         if (value.empty()) throw usage_error("empty output file name");
@@ -121,7 +129,8 @@ Options Parse(int argc, char** argv) {
           options.Input_Encoding = Encoding::Utf_8;
         else if (value == "latin-1" || value == "latin1" || value == "iso-8859-1")
           options.Input_Encoding = Encoding::Latin_1;
-        else throw usage_error("unknown encoding '" + value + "' (utf-8 or latin-1)");
+        else
+          throw usage_error("unknown encoding '" + value + "' (utf-8 or latin-1)");
         break;
       case Help_Option:
         options.Help = true;
@@ -132,13 +141,15 @@ Options Parse(int argc, char** argv) {
       case ':':
         throw usage_error(std::string("option '") + argv[previous] + "' needs a value");
       default:
-        if (optopt != 0) throw usage_error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        if (optopt != 0)
+          throw usage_error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         throw usage_error(std::string("unknown option '") + argv[previous] + "'");
     }
   }
   if (optind < argc) options.Input_Name = argv[optind++];
   if (options.Input_Name == "-") options.Input_Name.clear();
-  if (optind < argc) throw usage_error(std::string("more than one input file ('") + argv[optind] + "')");
+  if (optind < argc)
+    throw usage_error(std::string("more than one input file ('") + argv[optind] + "')");
   return options;
 }
 
@@ -334,9 +345,8 @@ int Render(const Options& options) {
     }
   });
   try {
-    input.Read_All(false, [&](const unsigned char* bytes, std::size_t count) {
-      decoder.Feed(bytes, count);
-    });
+    input.Read_All(
+        false, [&](const unsigned char* bytes, std::size_t count) { decoder.Feed(bytes, count); });
     decoder.Finish();
     if (writer) {
       // An empty input still makes one (empty) sheet.

@@ -187,7 +187,8 @@ class Utf8_Check {
 struct Document_Measure {
   std::size_t Pages = 0;
   std::size_t Widest_Line = 0;  // in columns
-  std::size_t Longest_Page = 0;  // in rows: lines, a line wider than Wrap_Columns counting once per row
+  std::size_t Longest_Page =
+      0;  // in rows: lines, a line wider than Wrap_Columns counting once per row
   std::size_t Wrap_Columns = 0;  // set by the caller before the pages come
   bool Beyond_Latin_1 = false;
 
@@ -199,10 +200,10 @@ struct Layout {
   double Page_Width = 0;
   double Page_Height = 0;
   double Margin = 0;
-  double Character_Size = 0;  // font size
-  double Pitch = 0;           // line to line
-  double Advance = 0;         // column to column
-  double Left = 0;            // x of column 1
+  double Character_Size = 0;      // font size
+  double Pitch = 0;               // line to line
+  double Advance = 0;             // column to column
+  double Left = 0;                // x of column 1
   std::size_t Rows_Per_Page = 0;  // rows that fit on one sheet at this pitch
   std::size_t Wrap_Columns = 0;   // a line is wrapped past this many columns
 };
@@ -261,7 +262,7 @@ struct Form_Options {
   Form Kind = Form::Text;
   Paper Paper_Size = Paper::A4;
   std::string Title;
-  bool Utf8 = false;  // the input is read as UTF-8
+  bool Utf8 = false;         // the input is read as UTF-8
   Document_Measure Measure;  // the PDF and HTML forms only
 };
 

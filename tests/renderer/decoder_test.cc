@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
 #include <string>
 #include <vector>
 
@@ -33,7 +32,8 @@ std::string Describe(const Renderer::Page& page) {
     std::size_t control = 0;
     auto controls_up_to = [&](std::size_t column) {
       while (control < line.Controls.size() && line.Controls[control].Column <= column) {
-        std::snprintf(hex, sizeof hex, "{%02X}", static_cast<unsigned>(line.Controls[control++].Code));
+        std::snprintf(hex, sizeof hex, "{%02X}",
+                      static_cast<unsigned>(line.Controls[control++].Code));
         out += hex;
       }
     };
@@ -44,12 +44,16 @@ std::string Describe(const Renderer::Page& page) {
       for (std::size_t c = run.First; c < run.End; ++c) {
         controls_up_to(c);
         const Renderer::Cell& cell = line.Cells[c];
-        if (cell.Kind == Cell_Kind::Tab_Start) out += ">";
-        else if (cell.Kind == Cell_Kind::Tab_Fill) out += "-";
+        if (cell.Kind == Cell_Kind::Tab_Start)
+          out += ">";
+        else if (cell.Kind == Cell_Kind::Tab_Fill)
+          out += "-";
         else if (cell.Kind == Cell_Kind::Character && cell.Code >= Renderer::Raw_Byte) {
-          std::snprintf(hex, sizeof hex, "{!%02X}", static_cast<unsigned>(cell.Code - Renderer::Raw_Byte));
+          std::snprintf(hex, sizeof hex, "{!%02X}",
+                        static_cast<unsigned>(cell.Code - Renderer::Raw_Byte));
           out += hex;
-        } else Renderer::Append_Cell_Utf8(out, line, cell);
+        } else
+          Renderer::Append_Cell_Utf8(out, line, cell);
       }
       if (run.Attributes != 0) out += "]";
     }
@@ -139,12 +143,13 @@ const Decoder_Case Cases[] = {
     {"UTF-8 underline", "caf\\xc3\\xa9\\b\\b\\b\\b____", "[u:café]", true},
     {"UTF-8 bold", "na\\xc3\\xafve\\b\\b\\b\\b\\bna\\xc3\\xafve", "[b:naïve]", true},
     {"wide character underlined", "\\xe6\\x97\\xa5\\b\\b__", "[u:日]", true},
-    {"wide character bold", "\\xe6\\x97\\xa5\\xe6\\x9c\\xac\\b\\b\\b\\b\\xe6\\x97\\xa5\\xe6\\x9c\\xac",
-     "[b:日本]", true},
+    {"wide character bold",
+     "\\xe6\\x97\\xa5\\xe6\\x9c\\xac\\b\\b\\b\\b\\xe6\\x97\\xa5\\xe6\\x9c\\xac", "[b:日本]", true},
     {"combining mark bold", "e\\xcc\\x81\\be\\xcc\\x81", "[b:e\xcc\x81]", true},
     {"combining mark underlined", "xe\\xcc\\x81\\b\\b__", "[u:xe\xcc\x81]", true},
     {"invalid UTF-8 bytes", "a\\xff\\xc3(\\xe6\\x97", "a{!FF}{!C3}({!E6}{!97}", true},
-    {"overlong and surrogate forms", "\\xc0\\x80\\xed\\xa0\\x80", "{!C0}{!80}{!ED}{!A0}{!80}", true},
+    {"overlong and surrogate forms", "\\xc0\\x80\\xed\\xa0\\x80", "{!C0}{!80}{!ED}{!A0}{!80}",
+     true},
     {"C1 control in UTF-8", "a\\xc2\\x85b", "a{85}b", true},
     {"a mark with no character", "\\xcc\\x81a", "a", true},
 };
@@ -169,9 +174,8 @@ TEST(Decoder, CombiningMarksOnOneCellAreBounded) {
   std::string bytes = "a";
   for (int i = 0; i < 1000; ++i) bytes += "\xcc\x81";
   std::size_t marks = 0;
-  Renderer::Decoder decoder(true, [&](const Renderer::Page& page) {
-    marks = page.At(0).Cells.at(0).Mark_Count;
-  });
+  Renderer::Decoder decoder(
+      true, [&](const Renderer::Page& page) { marks = page.At(0).Cells.at(0).Mark_Count; });
   decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   decoder.Finish();
   EXPECT_EQ(marks, Renderer::Decoder::Max_Marks);
@@ -203,10 +207,10 @@ TEST(Utf8Check, Table) {
       {"plain ASCII\\N\\f", true},
       {"caf\\xc3\\xa9 \\xe6\\x97\\xa5 \\xf0\\x9f\\x98\\x80", true},
       {"caf\\xe9", false},
-      {"\\xc0\\x80", false},          // overlong
-      {"\\xed\\xa0\\x80", false},      // surrogate
+      {"\\xc0\\x80", false},            // overlong
+      {"\\xed\\xa0\\x80", false},       // surrogate
       {"\\xf4\\x90\\x80\\x80", false},  // past U+10FFFF
-      {"\\xe6\\x97", false},           // cut at the end
+      {"\\xe6\\x97", false},            // cut at the end
       {"\\x80", false},
   };
   for (const Check_Case& c : cases) {
@@ -231,7 +235,10 @@ TEST(TextForm, Table) {
       {"\\s\\sbold\\b\\b\\b\\bbold und\\b\\b\\b___.\\N\\f", "  bold und.\n\f", false},
       {"a\\tb\\N12345678\\tY\\N", "a\tb\n12345678\tY\n", false},
       {"abcdefghij\\r\\tX\\N", "abcdefghXj\n", false},
-      {"\\eEone\\x7f\\N", "\x1b" "Eone\x7f\n", false},
+      {"\\eEone\\x7f\\N",
+       "\x1b"
+       "Eone\x7f\n",
+       false},
       {"caf\\xe9\\b\\b\\b\\b____\\N", "caf\xe9\n", false},
       {"caf\\xc3\\xa9\\b\\b\\b\\bcaf\\xc3\\xa9\\xff\\N", "caf\xc3\xa9\xff\n", true},
       {"a\\xc2\\x85\\N", "a\xc2\x85\n", true},
@@ -255,7 +262,8 @@ TEST(TextForm, Table) {
     lseek(fd, 0, SEEK_SET);
     char buffer[256];
     ssize_t count;
-    while ((count = read(fd, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(count));
+    while ((count = read(fd, buffer, sizeof buffer)) > 0)
+      written.append(buffer, static_cast<std::size_t>(count));
     close(fd);
     unlink(name);
     EXPECT_EQ(written, c.expected) << c.escaped;
