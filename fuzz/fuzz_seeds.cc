@@ -8,6 +8,8 @@
 //                                  behind three layout bytes
 //   fuzz_seeds write CASES OUT     the arguments of "wr" lines, behind a
 //                                  mode byte
+//   fuzz_seeds formatted CASES OUT the expected files of the cases (formatted
+//                                  output), behind a mode byte
 // Each seed is written as OUT/seed-N; a few built-in seeds come first.
 // Further arguments name case folders (relative to CASES) to leave out.
 #include <algorithm>
@@ -49,7 +51,8 @@ bool Left_Out(const fs::path& relative, const std::vector<fs::path>& folders) {
   return false;
 }
 
-std::vector<Input_File> Case_Inputs(const fs::path& cases, const std::vector<fs::path>& skip) {
+std::vector<Input_File> Case_Inputs(const fs::path& cases, const std::vector<fs::path>& skip,
+                                    const std::string& folder = "in") {
   std::vector<Input_File> inputs;
   for (const auto& entry : fs::recursive_directory_iterator(cases)) {
     if (!entry.is_regular_file()) continue;
@@ -57,7 +60,7 @@ std::vector<Input_File> Case_Inputs(const fs::path& cases, const std::vector<fs:
     if (Left_Out(relative, skip)) continue;
     bool in_inputs = false;
     for (const auto& part : relative) {
-      if (part == "in") in_inputs = true;
+      if (part == folder) in_inputs = true;
     }
     if (!in_inputs) continue;
     Input_File input{entry.path().filename().string(), Read_File(entry.path())};
@@ -103,14 +106,19 @@ bool Argument_Of(const std::string& line, const std::set<std::string>& names,
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: fuzz_seeds sources|index|lines|title|write CASES OUT [SKIP...]\n";
+    std::cerr
+        << "usage: fuzz_seeds sources|index|lines|title|write|formatted CASES OUT [SKIP...]\n";
     return 2;
   }
   std::string mode = argv[1];
   std::vector<fs::path> skip(argv + 4, argv + argc);
-  std::vector<Input_File> inputs = Case_Inputs(argv[2], skip);
+  std::vector<Input_File> inputs =
+      Case_Inputs(argv[2], skip, mode == "formatted" ? "expected" : "in");
   std::set<std::string> seeds;
-  if (mode == "sources") {
+  if (mode == "formatted") {
+    seeds.insert(std::string("\x01") + "a\b_\b_b\bb\r\n\f\tx\x1b\xc3\xa9\xe6\x97\xa5\b\b__\xff\f");
+    for (const Input_File& input : inputs) seeds.insert(std::string("\x00", 1) + input.bytes);
+  } else if (mode == "sources") {
     for (const Input_File& input : inputs) seeds.insert(input.bytes);
   } else if (mode == "index") {
     for (const Input_File& input : inputs) {
