@@ -1,38 +1,40 @@
 # The two set-up commands of the README:
-#   make demo   builds the programs and formats the user manual and its index
+#   make demo   builds the programs, formats the user manual and its index and
+#               renders both as PDF and HTML
 #   make check  builds everything and runs every test
 BUILD ?= build
 # More CMake settings for the build, e.g. CMAKE_FLAGS=-DQLM_WERROR=ON (CI).
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# Debian packages (PACKAGE=a file or command it provides) that the build and
+# the tests need; installed when missing (as root), else the command to run
+# is printed. utf8proc (libutf8proc-dev) gives the display widths of the -u8
+# runs and of qlmrender, libharu (libhpdf-dev) makes qlmrender's PDF.
+DEJAVU = fonts-dejavu-core=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+BUILD_PACKAGES = libhpdf-dev=/usr/include/hpdf.h libutf8proc-dev=/usr/include/utf8proc.h
+TEST_PACKAGES = poppler-utils=pdftotext $(DEJAVU) chromium=chromium libxml2-utils=xmllint \
+  python3=python3
+
 .PHONY: all demo check build deps clean format format-check tidy
 
 all: build
 
-# utf8proc (Debian's libutf8proc-dev) gives the display widths of the -u8
-# runs: installed here when it is missing and we run as root, otherwise the
-# command to run is shown.
-UTF8PROC_INSTALL = apt-get install -y libutf8proc-dev
 deps:
-	@if [ ! -f /usr/include/utf8proc.h ]; then \
-	  if [ "$$(id -u)" -eq 0 ]; then \
-	    apt-get update </dev/null && DEBIAN_FRONTEND=noninteractive $(UTF8PROC_INSTALL) </dev/null; \
-	  else \
-	    echo "utf8proc is missing; install it as root with: $(UTF8PROC_INSTALL)" >&2; exit 1; \
-	  fi; \
-	fi
+	@bash .ci/need_packages $(BUILD_PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
-# merged (-m), formatted in $(BUILD)/manual,
-# which is made anew each time, so that qlm never asks about an old output.
+# merged (-m), formatted in $(BUILD)/manual, which is made anew each time, so
+# that qlm never asks about an old output; with the UTF-8 example formatted
+# with -u8, all rendered as PDF and HTML too.
 demo: deps
+	@bash .ci/need_packages $(DEJAVU)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx
+	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
 	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm manual.qlm manual.txt </dev/null
@@ -40,14 +42,20 @@ demo: deps
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm idxhead.qlm qlmidx.qlm index.txt </dev/null
 	cp docs/utf8-example.qlm $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -u8 utf8-example.qlm utf8-example.txt </dev/null
+	cd $(BUILD)/manual && for name in manual index utf8-example; do \
+	  $(abspath $(BUILD))/qlmrender -o $$name.pdf $$name.txt && \
+	  $(abspath $(BUILD))/qlmrender -o $$name.html $$name.txt || exit 1; done
 	@echo
 	@echo "The manual:  $(BUILD)/manual/manual.txt"
 	@echo "Its index:   $(BUILD)/manual/index.txt"
 	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt"
-	@echo "View them with bold and underline:  ul $(BUILD)/manual/manual.txt | less -R"
-	@echo "As plain text, without overstrikes: ul -t dumb $(BUILD)/manual/manual.txt"
+	@echo "As PDF:      $(BUILD)/manual/manual.pdf  $(BUILD)/manual/index.pdf  $(BUILD)/manual/utf8-example.pdf"
+	@echo "As HTML:     $(BUILD)/manual/manual.html  $(BUILD)/manual/index.html  $(BUILD)/manual/utf8-example.html"
+	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender $(BUILD)/manual/manual.txt | less -R"
+	@echo "As plain text, without overstrikes:     $(BUILD)/qlmrender -T text $(BUILD)/manual/manual.txt"
 
 check: build
+	@bash .ci/need_packages $(TEST_PACKAGES)
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 clean:

@@ -79,6 +79,8 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
       "  font-size: 13px; line-height: 1.25; box-shadow: 0 0 0.3em #888; }\n"
       "b { font-weight: bold; }\n"
       "u { text-decoration: underline; }\n"
+      "@media (max-width: 40em) { body { padding: 0.5em 0; }\n"
+      "  pre.page { font-size: 11px; padding: 0.5em; margin-bottom: 0.5em; } }\n"
       "@page { size: ";
   head += options.Paper_Size == Paper::A4 ? "A4" : "letter";
   head += " portrait; margin: 1.5cm; }\n";
