@@ -54,13 +54,9 @@ void Line::Clear() {
   Ended = false;
 }
 
-Decoder::Decoder(bool utf8, Page_Handler handler) : utf8_(utf8), handler_(std::move(handler)) {
+Decoder::Decoder(bool utf8, Line_Handler on_line, Page_Handler on_page)
+    : utf8_(utf8), on_line_(std::move(on_line)), on_page_(std::move(on_page)) {
   page_.Number = 1;
-}
-
-Line& Decoder::Current() {
-  if (page_.Lines.size() <= page_.Line_Count) page_.Lines.emplace_back();
-  return page_.Lines[page_.Line_Count];
 }
 
 void Decoder::Feed(const unsigned char* bytes, std::size_t count) {
@@ -316,8 +312,9 @@ void Decoder::End_Line(bool ended) {
   line.Ended = ended;
   std::stable_sort(line.Controls.begin(), line.Controls.end(),
                    [](const Control& a, const Control& b) { return a.Column < b.Column; });
+  on_line_(line, page_.Number);
   ++page_.Line_Count;
-  if (page_.Lines.size() > page_.Line_Count) page_.Lines[page_.Line_Count].Clear();
+  line.Clear();
   cursor_ = 0;
   page_open_ = true;
 }
@@ -326,11 +323,10 @@ void Decoder::End_Page(bool form_feed) {
   Finish_Group();
   if (Current().Has_Content()) End_Line(false);
   page_.Form_Feed = form_feed;
-  handler_(page_);
+  on_page_(page_);
   ++page_.Number;
   page_.Form_Feed = false;
   page_.Line_Count = 0;
-  if (!page_.Lines.empty()) page_.Lines[0].Clear();
   cursor_ = 0;
   in_backspaces_ = false;
   marks_open_ = false;

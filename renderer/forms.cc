@@ -66,84 +66,82 @@ void Output::Flush() {
   buffer_.clear();
 }
 
-void Write_Text_Page(const Page& page, Output& out, bool utf8) {
-  std::string text;
-  for (std::size_t l = 0; l < page.Line_Count; ++l) {
-    const Line& line = page.At(l);
-    text.clear();
-    std::size_t control = 0;
-    bool in_tab = false;
-    for (std::size_t c = 0; c < line.Cells.size(); ++c) {
-      while (control < line.Controls.size() && line.Controls[control].Column <= c)
-        Append_Native(text, line.Controls[control++].Code, utf8);
-      const Cell& cell = line.Cells[c];
-      switch (cell.Kind) {
-        case Cell_Kind::Tab_Start:
-          text.push_back('\t');
-          in_tab = true;
-          continue;
-        case Cell_Kind::Tab_Fill:
-          if (!in_tab) text.push_back(' ');
-          continue;
-        case Cell_Kind::Blank:
-          text.push_back(' ');
-          break;
-        case Cell_Kind::Wide_Rest:
-          break;
-        case Cell_Kind::Character:
-          Append_Native(text, cell.Code, utf8);
-          for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
-            Append_Native(text, line.Marks[cell.Mark_Start + m], utf8);
-          break;
-      }
-      in_tab = false;
+void Text_Writer::Put_Line(const Line& line, std::size_t) {
+  std::string& text = text_;
+  text.clear();
+  std::size_t control = 0;
+  bool in_tab = false;
+  for (std::size_t c = 0; c < line.Cells.size(); ++c) {
+    while (control < line.Controls.size() && line.Controls[control].Column <= c)
+      Append_Native(text, line.Controls[control++].Code, utf8_);
+    const Cell& cell = line.Cells[c];
+    switch (cell.Kind) {
+      case Cell_Kind::Tab_Start:
+        text.push_back('\t');
+        in_tab = true;
+        continue;
+      case Cell_Kind::Tab_Fill:
+        if (!in_tab) text.push_back(' ');
+        continue;
+      case Cell_Kind::Blank:
+        text.push_back(' ');
+        break;
+      case Cell_Kind::Wide_Rest:
+        break;
+      case Cell_Kind::Character:
+        Append_Native(text, cell.Code, utf8_);
+        for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+          Append_Native(text, line.Marks[cell.Mark_Start + m], utf8_);
+        break;
     }
-    while (control < line.Controls.size()) Append_Native(text, line.Controls[control++].Code, utf8);
-    if (line.Ended) text.push_back('\n');
-    out.Put(text);
+    in_tab = false;
   }
-  if (page.Form_Feed) out.Put('\f');
+  while (control < line.Controls.size()) Append_Native(text, line.Controls[control++].Code, utf8_);
+  if (line.Ended) text.push_back('\n');
+  out_.Put(text);
 }
 
-void Write_Ansi_Page(const Page& page, Output& out) {
-  std::string text;
-  std::vector<Run> runs;
-  for (std::size_t l = 0; l < page.Line_Count; ++l) {
-    const Line& line = page.At(l);
-    text.clear();
-    Runs_Of(line, runs);
-    for (const Run& run : runs) {
-      if (run.Attributes == (Bold | Underline))
-        text += "\x1b[1;4m";
-      else if (run.Attributes == Bold)
-        text += "\x1b[1m";
-      else if (run.Attributes == Underline)
-        text += "\x1b[4m";
-      for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Utf8(text, line, line.Cells[c]);
-      if (run.Attributes != 0) text += "\x1b[0m";
-    }
-    if (line.Ended) text.push_back('\n');
-    out.Put(text);
-  }
-  if (page.Form_Feed) out.Put('\f');
+void Text_Writer::End_Page(const Page& page) {
+  if (page.Form_Feed) out_.Put('\f');
 }
 
-void Document_Measure::Add(const Page& page) {
+void Ansi_Writer::Put_Line(const Line& line, std::size_t) {
+  text_.clear();
+  Runs_Of(line, runs_);
+  for (const Run& run : runs_) {
+    if (run.Attributes == (Bold | Underline))
+      text_ += "\x1b[1;4m";
+    else if (run.Attributes == Bold)
+      text_ += "\x1b[1m";
+    else if (run.Attributes == Underline)
+      text_ += "\x1b[4m";
+    for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Utf8(text_, line, line.Cells[c]);
+    if (run.Attributes != 0) text_ += "\x1b[0m";
+  }
+  if (line.Ended) text_.push_back('\n');
+  out_.Put(text_);
+}
+
+void Ansi_Writer::End_Page(const Page& page) {
+  if (page.Form_Feed) out_.Put('\f');
+}
+
+void Document_Measure::Add_Line(const Line& line) {
+  std::size_t width = line.Cells.size();
+  Widest_Line = std::max(Widest_Line, width);
+  rows_ +=
+      width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
+  if (!Beyond_Latin_1) {
+    if (!line.Marks.empty()) Beyond_Latin_1 = true;
+    for (const Cell& cell : line.Cells)
+      if (cell.Kind == Cell_Kind::Character && cell.Code > 0xFF) Beyond_Latin_1 = true;
+  }
+}
+
+void Document_Measure::End_Page(const Page&) {
   ++Pages;
-  std::size_t rows = 0;
-  for (std::size_t l = 0; l < page.Line_Count; ++l) {
-    const Line& line = page.At(l);
-    std::size_t width = line.Cells.size();
-    Widest_Line = std::max(Widest_Line, width);
-    rows +=
-        width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
-    if (!Beyond_Latin_1) {
-      if (!line.Marks.empty()) Beyond_Latin_1 = true;
-      for (const Cell& cell : line.Cells)
-        if (cell.Kind == Cell_Kind::Character && cell.Code > 0xFF) Beyond_Latin_1 = true;
-    }
-  }
-  Longest_Page = std::max(Longest_Page, rows);
+  Longest_Page = std::max(Longest_Page, rows_);
+  rows_ = 0;
 }
 
 double Paper_Width(Paper paper) { return paper == Paper::A4 ? 210 / 2.54 * 72 / 10 : 612; }

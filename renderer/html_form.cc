@@ -98,34 +98,41 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
   out_.Put(head);
 }
 
-void Html_Writer::Put_Page(const Page& page) {
-  text_.clear();
+void Html_Writer::Open_Page(std::size_t page_number) {
   // The line break right after <pre> is not part of the text.
   text_ += "<pre class=\"page\" id=\"page-";
-  text_ += std::to_string(page.Number);
+  text_ += std::to_string(page_number);
   text_ += "\">\n";
-  for (std::size_t l = 0; l < page.Line_Count; ++l) {
-    const Line& line = page.At(l);
-    Runs_Of(line, runs_);
-    for (const Run& run : runs_) {
-      if (run.Attributes & Bold) text_ += "<b>";
-      if (run.Attributes & Underline) text_ += "<u>";
-      for (std::size_t c = run.First; c < run.End; ++c)
-        Append_Cell_Html(text_, line, line.Cells[c]);
-      if (run.Attributes & Underline) text_ += "</u>";
-      if (run.Attributes & Bold) text_ += "</b>";
-    }
-    text_.push_back('\n');
-    if (text_.size() >= 1 << 16) {
-      out_.Put(text_);
-      text_.clear();
-    }
+  page_open_ = true;
+}
+
+void Html_Writer::Put_Line(const Line& line, std::size_t page_number) {
+  text_.clear();
+  if (!page_open_) Open_Page(page_number);
+  Runs_Of(line, runs_);
+  for (const Run& run : runs_) {
+    if (run.Attributes & Bold) text_ += "<b>";
+    if (run.Attributes & Underline) text_ += "<u>";
+    for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Html(text_, line, line.Cells[c]);
+    if (run.Attributes & Underline) text_ += "</u>";
+    if (run.Attributes & Bold) text_ += "</b>";
   }
-  text_ += "</pre>\n";
+  text_.push_back('\n');
   out_.Put(text_);
 }
 
+void Html_Writer::End_Page(const Page& page) {
+  text_.clear();
+  if (!page_open_) Open_Page(page.Number);
+  text_ += "</pre>\n";
+  out_.Put(text_);
+  page_open_ = false;
+  ++pages_;
+}
+
 void Html_Writer::Close() {
+  // An empty input still makes one (empty) page.
+  if (pages_ == 0) End_Page(Page{1, 0, false});
   out_.Put("</body>\n</html>\n");
   out_.Flush();
 }

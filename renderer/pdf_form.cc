@@ -266,23 +266,25 @@ void Pdf_Writer::State::Draw_Part(const Line& line, const Run& run, std::size_t 
   Show(start - first, font, baseline);
 }
 
-void Pdf_Writer::Put_Page(const Page& page) {
+void Pdf_Writer::Put_Line(const Line& line, std::size_t) {
   State& s = *state_;
-  s.New_Sheet();
+  if (s.sheet == nullptr) s.New_Sheet();
   std::size_t wrap = s.layout.Wrap_Columns;
-  for (std::size_t l = 0; l < page.Line_Count; ++l) {
-    const Line& line = page.At(l);
-    std::size_t width = line.Cells.size();
-    std::size_t first = 0;
-    std::size_t next_run = 0;
-    Runs_Of(line, s.runs);
-    do {
-      if (s.row >= s.layout.Rows_Per_Page) s.New_Sheet();
-      std::size_t end = std::min(width, first + wrap);
-      s.Draw_Row(line, first, end, next_run);
-      first = end;
-    } while (first < width);
-  }
+  std::size_t width = line.Cells.size();
+  std::size_t first = 0;
+  std::size_t next_run = 0;
+  Runs_Of(line, s.runs);
+  do {
+    if (s.row >= s.layout.Rows_Per_Page) s.New_Sheet();
+    std::size_t end = std::min(width, first + wrap);
+    s.Draw_Row(line, first, end, next_run);
+    first = end;
+  } while (first < width);
+}
+
+void Pdf_Writer::End_Page(const Page&) {
+  State& s = *state_;
+  if (s.sheet == nullptr) s.New_Sheet();
   s.End_Sheet();
 }
 

@@ -311,7 +311,8 @@ int Render(const Options& options) {
       bool wanted = automatic || as_utf8 == utf8;
       if (measured && wanted)
         decoders[e] = std::make_unique<Decoder>(
-            as_utf8, [&measures, e](const Page& page) { measures[e].Add(page); });
+            as_utf8, [&measures, e](const Line& line, std::size_t) { measures[e].Add_Line(line); },
+            [&measures, e](const Page& page) { measures[e].End_Page(page); });
     }
     input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
       if (automatic) check.Feed(bytes, count);
@@ -328,33 +329,28 @@ int Render(const Options& options) {
   Output_Target target(options.Output_Name);
   Output out(target.Fd());
   std::unique_ptr<Form_Writer> writer;
-  if (form == Form::Pdf) writer = std::make_unique<Pdf_Writer>(form_options, out);
-  if (form == Form::Html) writer = std::make_unique<Html_Writer>(form_options, out);
-  std::size_t pages = 0;
-  Decoder decoder(utf8, [&](const Page& page) {
-    ++pages;
-    switch (form) {
-      case Form::Text:
-        Write_Text_Page(page, out, utf8);
-        break;
-      case Form::Ansi:
-        Write_Ansi_Page(page, out);
-        break;
-      default:
-        writer->Put_Page(page);
-    }
-  });
+  switch (form) {
+    case Form::Pdf:
+      writer = std::make_unique<Pdf_Writer>(form_options, out);
+      break;
+    case Form::Html:
+      writer = std::make_unique<Html_Writer>(form_options, out);
+      break;
+    case Form::Ansi:
+      writer = std::make_unique<Ansi_Writer>(out);
+      break;
+    case Form::Text:
+      writer = std::make_unique<Text_Writer>(utf8, out);
+      break;
+  }
+  Decoder decoder(
+      utf8, [&](const Line& line, std::size_t page_number) { writer->Put_Line(line, page_number); },
+      [&](const Page& page) { writer->End_Page(page); });
   try {
     input.Read_All(
         false, [&](const unsigned char* bytes, std::size_t count) { decoder.Feed(bytes, count); });
     decoder.Finish();
-    if (writer) {
-      // An empty input still makes one (empty) sheet.
-      if (pages == 0 && form == Form::Html) writer->Put_Page(Page{1, false, 0, {}});
-      writer->Close();
-    } else {
-      out.Flush();
-    }
+    writer->Close();
   } catch (const write_error& failure) {
     throw file_error(target.Shown_Name(), failure.Error);
   }

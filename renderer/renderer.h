@@ -69,13 +69,11 @@ struct Line {
   bool Has_Content() const { return !Cells.empty() || !Controls.empty(); }
 };
 
+// A page as the decoder closes it.
 struct Page {
-  std::size_t Number = 0;  // 1, 2, ...
-  bool Form_Feed = false;  // the page was closed by a form feed
-  std::size_t Line_Count = 0;
-  std::vector<Line> Lines;  // the first Line_Count are this page's; the rest is reused storage
-
-  const Line& At(std::size_t index) const { return Lines[index]; }
+  std::size_t Number = 0;      // 1, 2, ...
+  std::size_t Line_Count = 0;  // lines handed over for this page
+  bool Form_Feed = false;      // the page was closed by a form feed
 };
 
 // A stretch of cells of one line with the same attributes: [First, End).
@@ -99,8 +97,8 @@ void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell);
 int Width_Of(char32_t code);
 
 // The decoder. Feed it the input in pieces of any size, then Finish; each
-// completed page is handed to the page handler, and is valid only during
-// that call.
+// completed line goes to the line handler (valid only during that call) with
+// the number of its page, and the end of each page to the page handler.
 //
 // Overstrikes: a backspace moves one column left (never past column 1), a
 // bare CR to column 1; a character written onto an occupied column
@@ -114,9 +112,10 @@ int Width_Of(char32_t code);
 // leaves punctuation out, not bold.
 class Decoder {
  public:
+  using Line_Handler = std::function<void(const Line&, std::size_t page_number)>;
   using Page_Handler = std::function<void(const Page&)>;
 
-  Decoder(bool utf8, Page_Handler handler);
+  Decoder(bool utf8, Line_Handler on_line, Page_Handler on_page);
 
   void Feed(const unsigned char* bytes, std::size_t count);
   void Finish();
@@ -138,7 +137,7 @@ class Decoder {
   void Write(char32_t code, int width);
   void Put(char32_t code, int width, std::size_t column);
   void Finish_Group();
-  Line& Current();
+  Line& Current() { return line_; }
 
   struct Group_Entry {
     std::size_t Column;
@@ -147,8 +146,10 @@ class Decoder {
   };
 
   bool utf8_;
-  Page_Handler handler_;
+  Line_Handler on_line_;
+  Page_Handler on_page_;
   Page page_;
+  Line line_;
   std::size_t cursor_ = 0;
   bool pending_cr_ = false;
   bool in_backspaces_ = false;
@@ -192,7 +193,11 @@ struct Document_Measure {
   std::size_t Wrap_Columns = 0;  // set by the caller before the pages come
   bool Beyond_Latin_1 = false;
 
-  void Add(const Page& page);
+  void Add_Line(const Line& line);
+  void End_Page(const Page& page);
+
+ private:
+  std::size_t rows_ = 0;  // of the page being measured
 };
 
 // Page geometry of the PDF and HTML forms, in points.
@@ -249,12 +254,13 @@ class Output {
   std::string buffer_;
 };
 
-// The forms. Each is created once, gets every page in order, and Close
-// ends the document.
+// The forms. Each is created once, gets every line and every page end in
+// order, and Close ends the document.
 class Form_Writer {
  public:
   virtual ~Form_Writer() = default;
-  virtual void Put_Page(const Page& page) = 0;
+  virtual void Put_Line(const Line& line, std::size_t page_number) = 0;
+  virtual void End_Page(const Page& page) = 0;
   virtual void Close() = 0;
 };
 
@@ -266,19 +272,46 @@ struct Form_Options {
   Document_Measure Measure;  // the PDF and HTML forms only
 };
 
-// The text form writes the characters in the input's own encoding; the
-// others write UTF-8.
-void Write_Text_Page(const Page& page, Output& out, bool utf8);
-void Write_Ansi_Page(const Page& page, Output& out);
+// The text form writes the characters in the input's own encoding.
+class Text_Writer : public Form_Writer {
+ public:
+  Text_Writer(bool utf8, Output& out) : utf8_(utf8), out_(out) {}
+  void Put_Line(const Line& line, std::size_t page_number) override;
+  void End_Page(const Page& page) override;
+  void Close() override { out_.Flush(); }
+
+ private:
+  bool utf8_;
+  Output& out_;
+  std::string text_;
+};
+
+// The terminal form writes UTF-8 with SGR attributes.
+class Ansi_Writer : public Form_Writer {
+ public:
+  explicit Ansi_Writer(Output& out) : out_(out) {}
+  void Put_Line(const Line& line, std::size_t page_number) override;
+  void End_Page(const Page& page) override;
+  void Close() override { out_.Flush(); }
+
+ private:
+  Output& out_;
+  std::vector<Run> runs_;
+  std::string text_;
+};
 
 class Html_Writer : public Form_Writer {
  public:
   Html_Writer(const Form_Options& options, Output& out);
-  void Put_Page(const Page& page) override;
+  void Put_Line(const Line& line, std::size_t page_number) override;
+  void End_Page(const Page& page) override;
   void Close() override;
 
  private:
+  void Open_Page(std::size_t page_number);
   Output& out_;
+  bool page_open_ = false;
+  std::size_t pages_ = 0;
   std::vector<Run> runs_;
   std::string text_;
 };
@@ -290,7 +323,8 @@ class Pdf_Writer : public Form_Writer {
  public:
   Pdf_Writer(const Form_Options& options, Output& out);
   ~Pdf_Writer() override;
-  void Put_Page(const Page& page) override;
+  void Put_Line(const Line& line, std::size_t page_number) override;
+  void End_Page(const Page& page) override;
   void Close() override;
 
   struct State;  // the libharu document and the sheet being drawn

@@ -21,13 +21,11 @@ using Renderer::Cell_Kind;
 // " / ". Bold runs as [b:...], underlined ones as [u:...], both as [bu:...];
 // a tab's first column ">" and its further ones "-"; a control as {XX}; an
 // invalid UTF-8 byte as {!XX}.
-std::string Describe(const Renderer::Page& page) {
+std::string Describe(const Renderer::Line& line) {
   std::string out;
   std::vector<Renderer::Run> runs;
   char hex[8];
-  for (std::size_t l = 0; l < page.Line_Count; ++l) {
-    const Renderer::Line& line = page.At(l);
-    if (l > 0) out += "|";
+  {
     Renderer::Runs_Of(line, runs);
     std::size_t control = 0;
     auto controls_up_to = [&](std::size_t column) {
@@ -60,17 +58,24 @@ std::string Describe(const Renderer::Page& page) {
     controls_up_to(static_cast<std::size_t>(-1));
     if (line.Ended) out += "$";
   }
-  if (page.Form_Feed) out += "#";
   return out;
 }
 
 // Decodes BYTES fed in pieces of PIECE bytes (0: all at once).
 std::string Decode(const std::string& bytes, bool utf8, std::size_t piece = 0) {
-  std::string out;
-  Renderer::Decoder decoder(utf8, [&](const Renderer::Page& page) {
-    if (!out.empty() || page.Number > 1) out += " / ";
-    out += Describe(page);
-  });
+  std::string out, page_text;
+  Renderer::Decoder decoder(
+      utf8,
+      [&](const Renderer::Line& line, std::size_t) {
+        if (!page_text.empty()) page_text += "|";
+        page_text += Describe(line);
+      },
+      [&](const Renderer::Page& page) {
+        if (page.Number > 1) out += " / ";
+        out += page_text;
+        if (page.Form_Feed) out += "#";
+        page_text.clear();
+      });
   auto data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (piece == 0) {
     decoder.Feed(data, bytes.size());
@@ -175,24 +180,40 @@ TEST(Decoder, CombiningMarksOnOneCellAreBounded) {
   for (int i = 0; i < 1000; ++i) bytes += "\xcc\x81";
   std::size_t marks = 0;
   Renderer::Decoder decoder(
-      true, [&](const Renderer::Page& page) { marks = page.At(0).Cells.at(0).Mark_Count; });
+      true, [&](const Renderer::Line& line, std::size_t) { marks = line.Cells.at(0).Mark_Count; },
+      [](const Renderer::Page&) {});
   decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   decoder.Finish();
   EXPECT_EQ(marks, Renderer::Decoder::Max_Marks);
 }
 
-// Storage is reused from page to page: pages of one size do not grow it.
-TEST(Decoder, PagesReuseTheirStorage) {
+// One line's storage serves every line: lines of one size do not grow it,
+// however many pages they make.
+TEST(Decoder, LinesReuseTheirStorage) {
   std::string page = "line one\r\nline two\r\n\f";
-  std::size_t first_capacity = 0, last_capacity = 0, pages = 0;
-  Renderer::Decoder decoder(false, [&](const Renderer::Page& p) {
-    if (pages++ == 0) first_capacity = p.Lines.capacity();
-    last_capacity = p.Lines.capacity();
-  });
+  std::size_t first_capacity = 0, last_capacity = 0, pages = 0, lines = 0;
+  const Renderer::Line* first_line = nullptr;
+  bool same_line = true;
+  Renderer::Decoder decoder(
+      false,
+      [&](const Renderer::Line& line, std::size_t) {
+        if (lines++ == 0) {
+          first_capacity = line.Cells.capacity();
+          first_line = &line;
+        }
+        same_line = same_line && &line == first_line;
+        last_capacity = line.Cells.capacity();
+      },
+      [&](const Renderer::Page& p) {
+        ++pages;
+        EXPECT_EQ(p.Line_Count, 2u);
+      });
   for (int i = 0; i < 1000; ++i)
     decoder.Feed(reinterpret_cast<const unsigned char*>(page.data()), page.size());
   decoder.Finish();
   EXPECT_EQ(pages, 1000u);
+  EXPECT_EQ(lines, 2000u);
+  EXPECT_TRUE(same_line);
   EXPECT_EQ(first_capacity, last_capacity);
 }
 
@@ -251,12 +272,13 @@ TEST(TextForm, Table) {
     ASSERT_GE(fd, 0);
     {
       Renderer::Output out(fd);
-      Renderer::Decoder decoder(c.utf8, [&](const Renderer::Page& page) {
-        Renderer::Write_Text_Page(page, out, c.utf8);
-      });
+      Renderer::Text_Writer writer(c.utf8, out);
+      Renderer::Decoder decoder(
+          c.utf8, [&](const Renderer::Line& line, std::size_t n) { writer.Put_Line(line, n); },
+          [&](const Renderer::Page& page) { writer.End_Page(page); });
       decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
       decoder.Finish();
-      out.Flush();
+      writer.Close();
     }
     std::string written;
     lseek(fd, 0, SEEK_SET);
