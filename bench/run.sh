@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The benchmark suite: builds qlm and qlmidx in Release, generates the inputs,
-# times qlm against groff, fmt and cat on the same prose and qlmidx against
-# sort on the same entry lines, and prints medians, throughputs, ratios and
-# peak memory. See bench/README.md.
+# times qlm against groff, fmt and cat on the same prose, qlmidx against
+# sort on the same entry lines, and qlmrender against paps and
+# enscript | ps2pdf on the same formatted document, and prints medians,
+# throughputs, ratios and peak memory. See bench/README.md.
 set -euo pipefail
 
 usage() {
@@ -21,6 +22,10 @@ usage: bench/run.sh [option]...
   --profile         also profile qlm on the smallest document with callgrind
   --keep            keep the generated inputs afterwards (they are removed
                     by default, the largest ones take a few hundred MB)
+  --render-pages N  pages of the formatted document that qlmrender and its
+                    peers render (default 10000)
+  --render-runs N   timed runs of each renderer (default 3)
+  --no-render       leave the rendering comparison out
 EOF
 }
 
@@ -36,6 +41,9 @@ BUILD="$ROOT/build-bench"
 MICRO=0
 PROFILE=0
 KEEP=0
+RENDER_PAGES=10000
+RENDER_RUNS=3
+NO_RENDER=0
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -50,6 +58,9 @@ while [ $# -gt 0 ]; do
     --micro) MICRO=1; shift ;;
     --profile) PROFILE=1; shift ;;
     --keep) KEEP=1; shift ;;
+    --render-pages) RENDER_PAGES=$2; shift 2 ;;
+    --render-runs) RENDER_RUNS=$2; shift 2 ;;
+    --no-render) NO_RENDER=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -74,17 +85,23 @@ need_package() {  # command package
 [ "$NO_GROFF" = 1 ] || need_package groff groff
 need_package fmt coreutils
 if [ "$PROFILE" = 1 ]; then need_package valgrind valgrind; fi
+if [ "$NO_RENDER" = 0 ]; then
+  need_package paps paps
+  need_package enscript enscript
+  need_package ps2pdf ghostscript
+fi
 
 # --- build -------------------------------------------------------------------
 
 say "building in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQLM_BENCH=ON -DQLM_TESTS=OFF >/dev/null
-targets="qlm qlmidx generate_document bench_measure"
+targets="qlm qlmidx qlmrender generate_document bench_measure"
 [ "$MICRO" = 1 ] && targets="$targets micro_benchmarks"
 # shellcheck disable=SC2086
 cmake --build "$BUILD" -j "$JOBS" --target $targets >/dev/null
 QLM="$BUILD/qlm"
 QLMIDX="$BUILD/qlmidx"
+QLMRENDER="$BUILD/qlmrender"
 MEASURE="$BUILD/bench_measure"
 GENERATE="$BUILD/generate_document"
 
@@ -119,6 +136,21 @@ for n in $ENTRIES; do
   rm -rf "$INPUTS/idx$n" && mkdir -p "$INPUTS/idx$n"
   "$GENERATE" index "$n" "$SEED" "$INPUTS/idx$n"
 done
+
+# The formatted document of the rendering comparison: a generated source of
+# enough megabytes, formatted by qlm, cut after its RENDER_PAGES-th page.
+if [ "$NO_RENDER" = 0 ]; then
+  render_mb=$((RENDER_PAGES / 300 + 1))
+  say "generating the formatted document of $RENDER_PAGES pages (from $render_mb MB of source)"
+  rm -rf "$INPUTS/render" && mkdir -p "$INPUTS/render"
+  "$GENERATE" doc "$render_mb" "$SEED" "$INPUTS/render/src" 2>/dev/null
+  (cd "$INPUTS/render" && "$QLM" src.qlm full.txt </dev/null >qlm.log)
+  LC_ALL=C awk -v n="$RENDER_PAGES" 'BEGIN { RS = "\f"; ORS = "\f" } NR <= n { print }' \
+    "$INPUTS/render/full.txt" >"$INPUTS/render/pages.txt"
+  got=$(tr -cd '\f' <"$INPUTS/render/pages.txt" | wc -c)
+  [ "$got" -eq "$RENDER_PAGES" ] || { say "the formatted document has $got pages, not $RENDER_PAGES"; exit 1; }
+  rm -f "$INPUTS/render/full.txt" "$INPUTS/render"/src*
+fi
 
 bytes_of() { cat "$@" | wc -c; }
 qlm_bytes() { bytes_of "$INPUTS/doc$1.qlm" "$INPUTS/doc$1"-*.qlm; }
@@ -185,6 +217,20 @@ for n in $ENTRIES; do
   COPY_IDX="$INPUTS/idx$n/qlm.idx" time_runs "qlmidx-$n" "$QLMIDX"
   time_runs "sort-$n" env LC_ALL=C sort "$INPUTS/idx$n/entries.txt"
 done
+
+if [ "$NO_RENDER" = 0 ]; then
+  say "timing qlmrender, paps and enscript on $RENDER_PAGES pages ($RENDER_RUNS runs each)"
+  saved_runs=$RUNS
+  RUNS=$RENDER_RUNS
+  doc="$INPUTS/render/pages.txt"
+  time_runs "render-qlmrender-pdf" "$QLMRENDER" -T pdf "$doc"
+  time_runs "render-qlmrender-html" "$QLMRENDER" -T html "$doc"
+  time_runs "render-paps-ps" paps "$doc"
+  time_runs "render-paps-pdf" bash -c 'paps "$1" | ps2pdf - -' paps "$doc"
+  time_runs "render-enscript-pdf" bash -c 'enscript -q -B -p - "$1" | ps2pdf - -' enscript "$doc"
+  time_runs "render-enscript-html" enscript -q -B --language=html -p - "$doc"
+  RUNS=$saved_runs
+fi
 
 # --- report ------------------------------------------------------------------
 
@@ -270,6 +316,23 @@ done
   echo "  qlmidx on $big entries no slower than LC_ALL=C sort: qlmidx $(printf '%.3f' "$ti") s, sort $(printf '%.3f' "$ts") s, $(verdict "$(awk -v i="$ti" -v s="$ts" 'BEGIN { print (i <= s) }')")"
   ri=$(max_rss "qlmidx-$big"); si=$(bytes_of "$INPUTS/idx$big/qlm.idx")
   echo "  qlmidx peak memory below three times qlm.idx: $(awk -v r="$ri" -v s="$si" 'BEGIN { printf "%.2f", r * 1024 / s }') times, $(verdict "$(awk -v r="$ri" -v s="$si" 'BEGIN { print (r * 1024 < 3 * s) }')")"
+  if [ "$NO_RENDER" = 0 ]; then
+    echo
+    echo "Rendering $RENDER_PAGES formatted pages ($(bytes_of "$INPUTS/render/pages.txt" | awk '{ printf "%.1f", $1 / 1e6 }') MB), median of $RENDER_RUNS runs;"
+    echo "peers: $(paps --version 2>&1 | head -1), $(enscript --version 2>&1 | head -1), ghostscript $(gs --version)"
+    printf '%-24s %10s %10s %10s %16s\n' program "median s" "pages/s" "peak MiB" "time/qlmrender"
+    for run in qlmrender-pdf paps-ps paps-pdf enscript-pdf qlmrender-html enscript-html; do
+      case $run in *-html) ref=qlmrender-html ;; *) ref=qlmrender-pdf ;; esac
+      case $run in
+        paps-pdf) label="paps | ps2pdf" ;; paps-ps) label="paps (PostScript)" ;;
+        enscript-pdf) label="enscript | ps2pdf" ;; enscript-html) label="enscript (HTML)" ;;
+        qlmrender-pdf) label="qlmrender -T pdf" ;; qlmrender-html) label="qlmrender -T html" ;;
+      esac
+      awk -v p="$label" -v t="$(median_wall "render-$run")" -v r="$(max_rss "render-$run")" \
+        -v q="$(median_wall "render-$ref")" -v n="$RENDER_PAGES" \
+        'BEGIN { printf "%-24s %10.3f %10.0f %10.2f %16.2f\n", p, t, n / t, r / 1024, t / q }'
+    done
+  fi
 } | tee "$RESULTS"
 
 # --- micro benchmarks ----------------------------------------------------------

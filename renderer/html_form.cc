@@ -2,6 +2,7 @@
 // preformatted text. On a screen the pages are sheets that scroll sideways
 // when they are wider than the window; printed, each page is one sheet, at
 // the size and pitch of the PDF form.
+#include <algorithm>
 #include <cstdio>
 
 #include "renderer/renderer.h"
@@ -72,21 +73,30 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
   head +=
       "</title>\n"
       "<style>\n"
-      "body { margin: 0; padding: 1em 0; background: #d8d8d8; }\n"
-      "pre.page { display: block; box-sizing: border-box; width: max-content; max-width: 100%;\n"
-      "  overflow-x: auto; margin: 0 auto 1em; padding: 1.5em; background: #fff; color: #000;\n"
+      "body { margin: 0; padding: 1em 0; background: #d8d8d8; }\n";
+  // On a screen every page is a sheet of the widest line and the longest
+  // page, as wide as the window at most and scrolled sideways within it.
+  head += "pre.page { display: block; width: ";
+  head += std::to_string(std::max<std::size_t>(options.Measure.Widest_Line, 1));
+  head += "ch; max-width: calc(100% - 3em);\n  min-height: ";
+  head += std::to_string(options.Measure.Longest_Page * 5 / 4);
+  head += "em; ";
+  head +=
+      "overflow-x: auto; margin: 0 auto 1em; padding: 1.5em; background: #fff; color: #000;\n"
       "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Courier, monospace;\n"
       "  font-size: 13px; line-height: 1.25; box-shadow: 0 0 0.3em #888; }\n"
       "b { font-weight: bold; }\n"
       "u { text-decoration: underline; }\n"
       "@media (max-width: 40em) { body { padding: 0.5em 0; }\n"
-      "  pre.page { font-size: 11px; padding: 0.5em; margin-bottom: 0.5em; } }\n"
+      "  pre.page { font-size: 11px; padding: 0.5em; margin-bottom: 0.5em;\n"
+      "    max-width: calc(100% - 1em); } }\n"
       "@page { size: ";
   head += options.Paper_Size == Paper::A4 ? "A4" : "letter";
   head += " portrait; margin: 1.5cm; }\n";
   head += "@media print {\n";
   head += "  body { padding: 0; background: none; }\n";
-  head += "  pre.page { width: auto; max-width: none; overflow: hidden; margin: 0 0 0 ";
+  head +=
+      "  pre.page { width: auto; max-width: none; min-height: 0; overflow: hidden; margin: 0 0 0 ";
   head += Points(layout.Left - layout.Margin);
   head += "; padding: 0;\n    box-shadow: none; font-size: ";
   head += Points(layout.Character_Size);
