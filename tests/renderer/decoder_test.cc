@@ -24,7 +24,7 @@ using Renderer::Cell_Kind;
 std::string Describe(const Renderer::Line& line) {
   std::string out;
   std::vector<Renderer::Run> runs;
-  char hex[8];
+  char hex[16];
   {
     Renderer::Runs_Of(line, runs);
     std::size_t control = 0;
