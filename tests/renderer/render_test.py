@@ -14,6 +14,7 @@ Usage: render_test.py CHECK ARGS...
   cases QLM QLMRENDER CASES          the text form of every end-to-end case
 """
 import os
+import pty
 import re
 import resource
 import shutil
@@ -428,6 +429,14 @@ def check_usage(render):
             fail("standard input to standard output")
         if run([render, "-"], stdin=open(source, "rb").read()).stdout != b"a <&> b\n\f":
             fail("'-' as the input")
+        # Standard output a terminal: the ansi form.
+        master, slave = pty.openpty()
+        subprocess.run([render, source], stdout=slave, timeout=60, check=True)
+        os.close(slave)
+        shown = os.read(master, 4096)
+        os.close(master)
+        if b"\x1b[1mb\x1b[0m" not in shown:
+            fail("a terminal does not get the ansi form: %r" % shown)
         ansi = run([render, "-T", "ansi", source]).stdout
         if ansi != b"a <&> \x1b[1mb\x1b[0m\n\f":
             fail("ansi form: %r" % ansi)
@@ -498,12 +507,17 @@ def check_cases(qlm, render, cases):
     for root, _, files in sorted(os.walk(cases)):
         if "cmd" not in files or any(f.startswith("cmd.") for f in files):
             continue
-        if "file_size_limit" in files:
+        if "file_size_limit" in files or "fifos" in files or os.path.isdir(
+                os.path.join(root, "fifo_in")):
             continue
         lines = open(os.path.join(root, "cmd"), "rb").read().decode("latin-1").split("\n")
         if lines and lines[-1] == "":
             lines.pop()
-        if not lines or lines[0] != "qlm" or len(lines) < 3:
+        if lines and lines[0].startswith("#"):
+            lines.pop(0)  # what the case checks
+        if not lines:
+            lines = ["qlm", "in.txt", "out.txt"]
+        if lines[0] != "qlm" or len(lines) < 3:
             continue
         args = lines[1:]
         output = args[-1]
