@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -244,13 +245,31 @@ class Output_Target {
       fd_ = STDOUT_FILENO;
       return;
     }
-    temp_name_ = name + ".XXXXXX";
+    // A device, FIFO or socket is written in place: it cannot be replaced
+    // (and must not be). A symbolic link stays one: its file is replaced.
+    struct stat info {};
+    bool exists = stat(name.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      fd_ = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd_ < 0) throw file_error(name_, errno);
+      in_place_ = true;
+      return;
+    }
+    std::string target = name;
+    if (exists) {
+      char* resolved = realpath(name.c_str(), nullptr);
+      if (resolved != nullptr) {
+        target = resolved;
+        std::free(resolved);
+      }
+    }
+    final_name_ = target;
+    temp_name_ = target + ".XXXXXX";
     fd_ = mkostemp(temp_name_.data(), O_CLOEXEC);
     if (fd_ < 0) throw file_error(name_, errno);
     // The mode a newly created file would get, or that of the file replaced.
-    struct stat info {};
     mode_t mode;
-    if (stat(name.c_str(), &info) == 0) {
+    if (exists) {
       mode = info.st_mode & 07777;
     } else {
       mode_t mask = umask(0);
@@ -260,6 +279,7 @@ class Output_Target {
     fchmod(fd_, mode);
   }
   ~Output_Target() {
+    if (in_place_ && fd_ >= 0) close(fd_);
     if (!temp_name_.empty()) {
       if (fd_ >= 0) close(fd_);
       unlink(temp_name_.c_str());
@@ -272,17 +292,25 @@ class Output_Target {
   std::string Shown_Name() const { return name_.empty() ? "standard output" : name_; }
 
   void Commit() {
+    if (in_place_) {
+      int fd = fd_;
+      fd_ = -1;
+      if (close(fd) != 0) throw file_error(name_, errno);
+      return;
+    }
     if (temp_name_.empty()) return;
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) throw file_error(name_, errno);
-    if (rename(temp_name_.c_str(), name_.c_str()) != 0) throw file_error(name_, errno);
+    if (rename(temp_name_.c_str(), final_name_.c_str()) != 0) throw file_error(name_, errno);
     temp_name_.clear();
   }
 
  private:
   std::string name_;
+  std::string final_name_;  // the file that the temporary file replaces
   std::string temp_name_;
+  bool in_place_ = false;
   int fd_ = -1;
 };
 

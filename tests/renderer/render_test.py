@@ -19,6 +19,7 @@ import re
 import resource
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -447,6 +448,24 @@ def check_usage(render):
         run([render, "--title", "A title", "-o", pdf, source])
         if not re.search(r"^Title:\s+A title$", run(["pdfinfo", pdf]).stdout.decode(), re.M):
             fail("--title does not reach the PDF")
+        # A symbolic link stays one, its file is replaced; a FIFO is written
+        # in place, never replaced by a file.
+        open(os.path.join(work, "real.txt"), "wb").write(b"old\n")
+        os.symlink("real.txt", os.path.join(work, "link.txt"))
+        run([render, "-o", os.path.join(work, "link.txt"), source])
+        if not os.path.islink(os.path.join(work, "link.txt")) or \
+                open(os.path.join(work, "real.txt"), "rb").read() != b"a <&> b\n\f":
+            fail("-o through a symbolic link")
+        fifo = os.path.join(work, "fifo")
+        os.mkfifo(fifo)
+        reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+        run([render, "-T", "text", "-o", fifo, source])
+        if reader.communicate(timeout=60)[0] != b"a <&> b\n\f" or not stat.S_ISFIFO(
+                os.lstat(fifo).st_mode):
+            fail("-o of a FIFO is not written in place")
+        result = run([render, "-o", work, source], check=False)
+        if result.returncode != 1 or b"Is a directory" not in result.stderr:
+            fail("-o of a directory: status %d, %r" % (result.returncode, result.stderr))
         leftovers = [n for n in os.listdir(work) if re.search(r"\.[A-Za-z0-9]{6}$", n)]
         if leftovers:
             fail("temporary files left: %s" % leftovers)
