@@ -248,13 +248,12 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
     return;
   }
   if (code == U' ') return;
+  // Bold and underline change the cell; anything else replaces it.
   Cell& cell = cells[column];
-  bool replace = false;
   switch (cell.Kind) {
     case Cell_Kind::Blank:
     case Cell_Kind::Tab_Start:
     case Cell_Kind::Tab_Fill:
-      replace = true;
       break;
     case Cell_Kind::Wide_Rest:
       if (code == U'_') {
@@ -262,7 +261,6 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
         return;
       }
       if (column > 0) cells[column - 1] = Cell();  // the left half of a character overwritten
-      replace = true;
       break;
     case Cell_Kind::Character:
       if (cell.Code == code) {
@@ -277,10 +275,8 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
         fresh.Attributes = static_cast<std::uint8_t>(cell.Attributes | Underline);
       else
         fresh.Attributes = cell.Attributes;
-      replace = true;
       break;
   }
-  if (!replace) return;
   // A two-column character replaced by a one-column one leaves a blank.
   bool was_wide = cell.Kind == Cell_Kind::Character && column + 1 < cells.size() &&
                   cells[column + 1].Kind == Cell_Kind::Wide_Rest;
