@@ -12,9 +12,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # is printed. utf8proc (libutf8proc-dev) gives the display widths of the -u8
 # runs and of qlmrender, libharu (libhpdf-dev) makes qlmrender's PDF.
 DEJAVU = fonts-dejavu-core=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
-BUILD_PACKAGES = libhpdf-dev=/usr/include/hpdf.h libutf8proc-dev=/usr/include/utf8proc.h
-TEST_PACKAGES = poppler-utils=pdftotext $(DEJAVU) chromium=chromium libxml2-utils=xmllint \
+BUILD_PACKAGES = libhpdf-dev=/usr/include/hpdf.h libutf8proc-dev=/usr/include/utf8proc.h \
   python3=python3
+TEST_PACKAGES = poppler-utils=pdftotext $(DEJAVU) chromium=chromium libxml2-utils=xmllint
 
 .PHONY: all demo check build deps clean format format-check tidy
 
