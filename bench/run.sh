@@ -25,6 +25,8 @@ usage: bench/run.sh [option]...
   --render-pages N  pages of the formatted document that qlmrender and its
                     peers render (default 10000)
   --render-runs N   timed runs of each renderer (default 3)
+  --render-limit S  seconds after which a peer renderer's run is stopped and
+                    reported as not finished (default 600)
   --no-render       leave the rendering comparison out
 EOF
 }
@@ -43,6 +45,7 @@ PROFILE=0
 KEEP=0
 RENDER_PAGES=10000
 RENDER_RUNS=3
+RENDER_LIMIT=600
 NO_RENDER=0
 
 while [ $# -gt 0 ]; do
@@ -60,6 +63,7 @@ while [ $# -gt 0 ]; do
     --keep) KEEP=1; shift ;;
     --render-pages) RENDER_PAGES=$2; shift 2 ;;
     --render-runs) RENDER_RUNS=$2; shift 2 ;;
+    --render-limit) RENDER_LIMIT=$2; shift 2 ;;
     --no-render) NO_RENDER=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
@@ -195,6 +199,29 @@ check_run() {
   esac
 }
 
+# time_peer NAME COMMAND...: as time_runs, for a peer renderer: a run that
+# fails, writes nothing or passes RENDER_LIMIT seconds (it is stopped, with
+# its pipeline) marks NAME as not finished instead of ending the suite.
+time_peer() {
+  local name=$1; shift
+  local file="$WORK/times/$name"
+  mkdir -p "$WORK/times"
+  : >"$file"
+  for ((i = 1; i <= RUNS; i++)); do
+    local dir="$WORK/run"
+    rm -rf "$dir" && mkdir -p "$dir"
+    if (cd "$dir" && "$MEASURE" "$dir/result" timeout -k 10 "$RENDER_LIMIT" "$@" <"$WORK/stdin" \
+          >"$dir/out" 2>"$dir/err") && [ -s "$dir/out" ]; then
+      awk '{ print $1, $4 }' "$dir/result" >>"$file"
+    else
+      say "$name did not finish (limit $RENDER_LIMIT s)"
+      echo unfinished >"$file"
+      break
+    fi
+  done
+  rm -rf "$WORK/run"
+}
+
 median_wall() { awk '{ print $1 }' "$WORK/times/$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 max_rss() { awk '$2 > m { m = $2 } END { print m }' "$WORK/times/$1"; }
 
@@ -225,10 +252,10 @@ if [ "$NO_RENDER" = 0 ]; then
   doc="$INPUTS/render/pages.txt"
   time_runs "render-qlmrender-pdf" "$QLMRENDER" -T pdf "$doc"
   time_runs "render-qlmrender-html" "$QLMRENDER" -T html "$doc"
-  time_runs "render-paps-ps" paps "$doc"
-  time_runs "render-paps-pdf" bash -c 'paps "$1" | ps2pdf - -' paps "$doc"
-  time_runs "render-enscript-pdf" bash -c 'enscript -q -B -p - "$1" | ps2pdf - -' enscript "$doc"
-  time_runs "render-enscript-html" enscript -q -B --language=html -p - "$doc"
+  time_peer "render-paps-ps" paps "$doc"
+  time_peer "render-paps-pdf" bash -c 'paps "$1" | ps2pdf - -' paps "$doc"
+  time_peer "render-enscript-pdf" bash -c 'enscript -q -B -p - "$1" | ps2pdf - -' enscript "$doc"
+  time_peer "render-enscript-html" enscript -q -B --language=html -p - "$doc"
   RUNS=$saved_runs
 fi
 
@@ -328,6 +355,10 @@ fi
         enscript-pdf) label="enscript | ps2pdf" ;; enscript-html) label="enscript (HTML)" ;;
         qlmrender-pdf) label="qlmrender -T pdf" ;; qlmrender-html) label="qlmrender -T html" ;;
       esac
+      if grep -q unfinished "$WORK/times/render-$run"; then
+        printf '%-24s %s\n' "$label" "did not finish within $RENDER_LIMIT s"
+        continue
+      fi
       awk -v p="$label" -v t="$(median_wall "render-$run")" -v r="$(max_rss "render-$run")" \
         -v q="$(median_wall "render-$ref")" -v n="$RENDER_PAGES" \
         'BEGIN { printf "%-24s %10.3f %10.0f %10.2f %16.2f\n", p, t, n / t, r / 1024, t / q }'
