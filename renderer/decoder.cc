@@ -364,7 +364,7 @@ void Utf8_Check::Feed(const unsigned char* bytes, std::size_t count) {
   }
 }
 
-bool Utf8_Check::Finish() { return valid_ && carry_length_ == 0; }
+bool Utf8_Check::Finish() const { return valid_ && carry_length_ == 0; }
 
 void Runs_Of(const Line& line, std::vector<Run>& runs) {
   runs.clear();

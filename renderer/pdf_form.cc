@@ -80,7 +80,7 @@ struct Pdf_Writer::State {
   void Check() const {
     if (error != 0) throw pdf_error(error, detail);
   }
-  HPDF_Font Load(std::string_view standard_name, std::string_view file_name);
+  HPDF_Font Load(std::string_view standard_name, std::string_view file_name) const;
   void New_Sheet();
   void End_Sheet();
   void Draw_Row(const Line& line, std::size_t first, std::size_t end, std::size_t& next_run);
@@ -103,7 +103,8 @@ void On_Error(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
 
 }  // namespace
 
-HPDF_Font Pdf_Writer::State::Load(std::string_view standard_name, std::string_view file_name) {
+HPDF_Font Pdf_Writer::State::Load(std::string_view standard_name,
+                                  std::string_view file_name) const {
   if (!unicode) {
     HPDF_Font font = HPDF_GetFont(doc, std::string(standard_name).c_str(), "WinAnsiEncoding");
     Check();

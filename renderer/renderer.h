@@ -173,7 +173,7 @@ class Decoder {
 class Utf8_Check {
  public:
   void Feed(const unsigned char* bytes, std::size_t count);
-  bool Finish();
+  bool Finish() const;
 
  private:
   bool valid_ = true;

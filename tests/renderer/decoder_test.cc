@@ -76,7 +76,7 @@ std::string Decode(const std::string& bytes, bool utf8, std::size_t piece = 0) {
         if (page.Form_Feed) out += "#";
         page_text.clear();
       });
-  auto data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (piece == 0) {
     decoder.Feed(data, bytes.size());
   } else {
