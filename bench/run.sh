@@ -346,7 +346,7 @@ fi
   if [ "$NO_RENDER" = 0 ]; then
     echo
     echo "Rendering $RENDER_PAGES formatted pages ($(bytes_of "$INPUTS/render/pages.txt" | awk '{ printf "%.1f", $1 / 1e6 }') MB), median of $RENDER_RUNS runs;"
-    echo "peers: $(paps --version 2>&1 | head -1), $(enscript --version 2>&1 | head -1), ghostscript $(gs --version)"
+    echo "peers: paps $(dpkg-query -W -f='${Version}' paps 2>/dev/null), $(enscript --version 2>&1 | head -1), ghostscript $(gs --version)"
     printf '%-24s %10s %10s %10s %16s\n' program "median s" "pages/s" "peak MiB" "time/qlmrender"
     for run in qlmrender-pdf paps-ps paps-pdf enscript-pdf qlmrender-html enscript-html; do
       case $run in *-html) ref=qlmrender-html ;; *) ref=qlmrender-pdf ;; esac

@@ -383,6 +383,10 @@ void Runs_Of(const Line& line, std::vector<Run>& runs) {
 }
 
 void Append_Utf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+    return;
+  }
   if (code >= Raw_Byte) code = 0xFFFD;
   utf8proc_uint8_t bytes[4];
   utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);

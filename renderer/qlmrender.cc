@@ -326,31 +326,32 @@ int Render(const Options& options) {
   form_options.Title = options.Title ? *options.Title : input.Name();
   bool utf8 = options.Input_Encoding == Encoding::Utf_8;
 
-  // The first reading: the encoding and the measure of the document, for
-  // each encoding that it may turn out to be.
-  if (measured || automatic) {
-    Utf8_Check check;
-    std::size_t wrap = Wrap_Columns(options.Paper_Size, 0.6);
-    Document_Measure measures[2];  // Latin-1, UTF-8
-    measures[0].Wrap_Columns = measures[1].Wrap_Columns = wrap;
-    std::unique_ptr<Decoder> decoders[2];
-    for (int e = 0; e < 2; ++e) {
-      bool as_utf8 = e == 1;
-      bool wanted = automatic || as_utf8 == utf8;
-      if (measured && wanted)
-        decoders[e] = std::make_unique<Decoder>(
-            as_utf8, [&measures, e](const Line& line, std::size_t) { measures[e].Add_Line(line); },
-            [&measures, e](const Page& page) { measures[e].End_Page(page); });
-    }
+  // The first reading: the encoding, and the measure of the document as
+  // UTF-8 when it may be read so. A document that turns out not to be valid
+  // UTF-8 is measured again, as Latin-1.
+  std::size_t wrap = Wrap_Columns(options.Paper_Size, 0.6);
+  auto measure = [&](bool as_utf8, Utf8_Check* check) {
+    Document_Measure result;
+    result.Wrap_Columns = wrap;
+    std::optional<Decoder> decoder;
+    if (measured)
+      decoder.emplace(
+          as_utf8, [&result](const Line& line, std::size_t) { result.Add_Line(line); },
+          [&result](const Page& page) { result.End_Page(page); });
     input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
-      if (automatic) check.Feed(bytes, count);
-      for (auto& decoder : decoders)
-        if (decoder) decoder->Feed(bytes, count);
+      if (check != nullptr) check->Feed(bytes, count);
+      if (decoder) decoder->Feed(bytes, count);
     });
-    for (auto& decoder : decoders)
-      if (decoder) decoder->Finish();
-    if (automatic) utf8 = check.Finish();
-    form_options.Measure = measures[utf8 ? 1 : 0];
+    if (decoder) decoder->Finish();
+    return result;
+  };
+  if (automatic) {
+    Utf8_Check check;
+    form_options.Measure = measure(true, &check);
+    utf8 = check.Finish();
+    if (!utf8 && measured) form_options.Measure = measure(false, nullptr);
+  } else if (measured) {
+    form_options.Measure = measure(utf8, nullptr);
   }
   form_options.Utf8 = utf8;
 
