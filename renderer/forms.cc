@@ -131,10 +131,12 @@ void Document_Measure::Add_Line(const Line& line) {
   Widest_Line = std::max(Widest_Line, width);
   rows_ +=
       width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
-  if (!Beyond_Latin_1) {
-    if (!line.Marks.empty()) Beyond_Latin_1 = true;
+  if (!Needs_Unicode_Font) {
+    const char32_t last_in_courier = Utf_8 ? 0x7F : 0xFF;
+    if (!line.Marks.empty()) Needs_Unicode_Font = true;
     for (const Cell& cell : line.Cells)
-      if (cell.Kind == Cell_Kind::Character && cell.Code > 0xFF) Beyond_Latin_1 = true;
+      if (cell.Kind == Cell_Kind::Character && cell.Code > last_in_courier)
+        Needs_Unicode_Font = true;
   }
 }
 

@@ -1,6 +1,6 @@
 // The PDF form, through libharu: one sheet per page, drawn in Courier and
-// Courier-Bold (standard fonts, nothing embedded), or, when the document holds
-// characters beyond Latin-1, in DejaVu Sans Mono and its bold face, embedded.
+// Courier-Bold (standard fonts, nothing embedded), or, when the text is UTF-8
+// beyond ASCII, in DejaVu Sans Mono and its bold face, embedded.
 // Every character is placed at its column, so the text keeps its layout and
 // copies out as it was.
 #include <hpdf.h>
@@ -127,7 +127,7 @@ Pdf_Writer::Pdf_Writer(const Form_Options& options, Output& out) : state_(new St
     throw pdf_error(HPDF_FAILD_TO_ALLOC_MEM, 0);
   }
   HPDF_SetCompressionMode(s.doc, HPDF_COMP_ALL);
-  s.unicode = options.Measure.Beyond_Latin_1;
+  s.unicode = options.Measure.Needs_Unicode_Font;
   if (s.unicode) {
     HPDF_UseUTFEncodings(s.doc);
     HPDF_SetCurrentEncoder(s.doc, "UTF-8");

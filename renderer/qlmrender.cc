@@ -333,6 +333,7 @@ int Render(const Options& options) {
   auto measure = [&](bool as_utf8, Utf8_Check* check) {
     Document_Measure result;
     result.Wrap_Columns = wrap;
+    result.Utf_8 = as_utf8;
     std::optional<Decoder> decoder;
     if (measured)
       decoder.emplace(
@@ -411,7 +412,7 @@ int Main(int argc, char** argv) {
   } catch (const font_missing& failure) {
     std::fprintf(stderr,
                  "qlmrender: the font %s was not found (Debian package fonts-dejavu-core); a PDF "
-                 "of characters beyond Latin-1 needs it\n",
+                 "of UTF-8 text beyond ASCII needs it\n",
                  failure.File.c_str());
   } catch (const pdf_error& failure) {
     std::fprintf(stderr, "qlmrender: the PDF library failed (error 0x%04lX, detail %lu)\n",

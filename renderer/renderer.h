@@ -183,15 +183,17 @@ class Utf8_Check {
 };
 
 // What the PDF and HTML forms need to know of the whole document before
-// the first page: its largest page and line, and whether any character lies
-// beyond Latin-1.
+// the first page: its largest page and line, and whether it needs the
+// Unicode font: a UTF-8 document with any character beyond ASCII, or a
+// Latin-1 one with a combining mark (Courier covers Latin-1 itself).
 struct Document_Measure {
   std::size_t Pages = 0;
   std::size_t Widest_Line = 0;  // in columns
   std::size_t Longest_Page =
       0;  // in rows: lines, a line wider than Wrap_Columns counting once per row
   std::size_t Wrap_Columns = 0;  // set by the caller before the pages come
-  bool Beyond_Latin_1 = false;
+  bool Utf_8 = false;            // set by the caller: how the document is read
+  bool Needs_Unicode_Font = false;
 
   void Add_Line(const Line& line);
   void End_Page(const Page& page);

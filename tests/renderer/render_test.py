@@ -334,6 +334,13 @@ def check_utf8(render):
             fail("a Latin-1 pipe does not come out as Latin-1 text: %r" % shown)
         if pdf_fonts(os.path.join(work, "l.pdf")) != ["Courier"]:
             fail("Latin-1 text is not drawn in Courier")
+        # The same word as UTF-8: UTF-8 text beyond ASCII is drawn in the
+        # embedded font even when every character lies within Latin-1.
+        utf8_latin = os.path.join(work, "ul.txt")
+        open(utf8_latin, "wb").write("caf\u00e9\r\n\f".encode("utf-8"))
+        run([render, "-o", os.path.join(work, "ul.pdf"), utf8_latin])
+        if not any("DejaVuSansMono" in f for f in pdf_fonts(os.path.join(work, "ul.pdf"))):
+            fail("UTF-8 text within Latin-1 is not drawn in the embedded font")
     print("utf8: embedded DejaVu Sans Mono, searchable; Latin-1 through a pipe")
 
 
