@@ -1,0 +1,2 @@
+" Source files of the qlm formatter, and the index source that qlmidx writes.
+autocmd BufRead,BufNewFile *.qlm setfiletype qlm

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Formats every "source / result" example pair of the user manual and
+compares the result with what the manual prints beside it.
+
+A pair is marked in the manual source: an example block (.ex ... |ee)
+whose first line is "|# pair: source", followed by an output block
+(.out ... |ee) whose first line is "|# pair: result".  The example lines
+are written for the manual's own formatting: an underscore escapes the
+next character there, so each line is read back as the manual shows it
+before it is formatted.  The source is formatted alone, with the settings
+at the start of a run; the result lines are compared with the body of its
+first page (lines 7 to 60), trailing blanks and trailing empty lines
+aside, overstrikes resolved to the first character written in a column.
+
+Usage: examples_test.py QLM DOCS_DIR
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+SOURCE_MARK = "|# pair: source"
+RESULT_MARK = "|# pair: result"
+
+
+def shown(line, where):
+    """The line as the manual shows it: "_x" gives x."""
+    out = []
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if c == "_":
+            if i + 1 < len(line):
+                out.append(line[i + 1])
+            i += 2
+            continue
+        if c == "@":
+            sys.exit(f"FAIL: {where}: a pair uses a variable reference: {line!r}")
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def blocks(path):
+    """Yields (kind, first line number, lines) for each marked block."""
+    with open(path, encoding="latin-1", newline="") as f:
+        lines = f.read().split("\n")
+    i = 0
+    while i < len(lines):
+        mark = lines[i].rstrip("\r")
+        if mark in (SOURCE_MARK, RESULT_MARK):
+            start = i + 1
+            body = []
+            i += 1
+            while i < len(lines) and lines[i].rstrip("\r") != "|ee":
+                body.append(lines[i].rstrip("\r"))
+                i += 1
+            if i == len(lines):
+                sys.exit(f"FAIL: {path}:{start}: block without |ee")
+            where = f"{os.path.basename(path)}:{start}"
+            kind = "source" if mark == SOURCE_MARK else "result"
+            yield kind, where, [shown(l, where) for l in body]
+        i += 1
+
+
+def plain(line):
+    out = []
+    pos = 0
+    for c in line:
+        if c == "\b":
+            pos = max(pos - 1, 0)
+            continue
+        if pos == len(out):
+            out.append(c)
+        pos += 1
+    return "".join(out).rstrip(" ")
+
+
+def trimmed(lines):
+    lines = [l.rstrip(" ") for l in lines]
+    while lines and lines[-1] == "":
+        lines.pop()
+    return lines
+
+
+def main():
+    qlm = os.path.realpath(sys.argv[1])
+    docs = os.path.realpath(sys.argv[2])
+    files = [os.path.join(docs, "manual.qlm")]
+    chapters = os.path.join(docs, "chapters")
+    files += sorted(os.path.join(chapters, n) for n in os.listdir(chapters) if n.endswith(".qlm"))
+
+    pairs = []
+    for path in files:
+        pending = None
+        for kind, where, lines in blocks(path):
+            if kind == "source":
+                if pending:
+                    sys.exit(f"FAIL: {pending[0]}: source without a result")
+                pending = (where, lines)
+            else:
+                if not pending:
+                    sys.exit(f"FAIL: {where}: result without a source")
+                pairs.append((pending[0], pending[1], lines))
+                pending = None
+        if pending:
+            sys.exit(f"FAIL: {pending[0]}: source without a result")
+    if not pairs:
+        sys.exit("FAIL: no example pairs found in the manual")
+
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        for where, source, result in pairs:
+            doc = os.path.join(work, "example.qlm")
+            out = os.path.join(work, "example.txt")
+            if os.path.exists(out):
+                os.remove(out)
+            with open(doc, "w", encoding="latin-1", newline="") as f:
+                f.write("\n".join(source) + "\n")
+            subprocess.run([qlm, "example.qlm", "example.txt"], cwd=work,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+            with open(out, encoding="latin-1", newline="") as f:
+                page = f.read().split("\f")[0].replace("\r", "").split("\n")
+            body = trimmed([plain(l) for l in page[6:60]])
+            expected = trimmed(result)
+            if body != expected:
+                failures += 1
+                print(f"FAIL: the example at {where} formats to", file=sys.stderr)
+                for l in body:
+                    print(f"  |{l}", file=sys.stderr)
+                print("but the manual shows", file=sys.stderr)
+                for l in expected:
+                    print(f"  |{l}", file=sys.stderr)
+    if failures:
+        sys.exit(1)
+    print(f"manual examples: {len(pairs)} source / result pairs format as shown")
+
+
+if __name__ == "__main__":
+    main()
