@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed programs:
-# the programs under bin/, their man pages under share/man/man1/.
-# Usage: install_test.sh CMAKE BUILD_DIR
+# both programs under bin/, every man page of docs/ under share/man/man1/,
+# the formatted manual and index (and their PDF and HTML forms when the
+# renderer is built) and the examples under share/doc/qlm/, the editor files
+# under share/qlm/editors/.
+# Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR RENDERER_BUILT(0|1)
 set -euo pipefail
 
 cmake=$1
 build=$(realpath "$2")
+source=$(realpath "$3")
+rendered=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,9 +24,30 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for file in bin/qlm bin/qlmidx bin/qlmrender; do
   [ -x "$prefix/$file" ] || fail "$file was not installed"
 done
-for page in qlm.1 qlmidx.1 qlmrender.1; do
-  [ -f "$prefix/share/man/man1/$page" ] || fail "share/man/man1/$page was not installed"
-  grep -q '^\.TH ' "$prefix/share/man/man1/$page" || fail "$page is not a man page"
+for source_page in "$source"/docs/*.1; do
+  page=$(basename "$source_page")
+  cmp -s "$source_page" "$prefix/share/man/man1/$page" ||
+    fail "share/man/man1/$page was not installed"
+done
+doc=$prefix/share/doc/qlm
+for file in manual.txt index.txt; do
+  [ -s "$doc/$file" ] || fail "share/doc/qlm/$file was not installed"
+done
+grep -q 'qlm User Manual' "$doc/manual.txt" || fail "share/doc/qlm/manual.txt is not the manual"
+[ "$(tr -cd '\f' <"$doc/manual.txt" | wc -c)" -gt 40 ] || fail "manual.txt has too few pages"
+if [ "$rendered" = 1 ]; then
+  for file in manual.pdf manual.html index.pdf index.html; do
+    [ -s "$doc/$file" ] || fail "share/doc/qlm/$file was not installed"
+  done
+fi
+for example in "$source"/examples/*; do
+  cmp -s "$example" "$doc/examples/$(basename "$example")" ||
+    fail "the example $(basename "$example") was not installed"
+done
+for file in vim/syntax/qlm.vim vim/ftdetect/qlm.vim textmate/qlm.tmLanguage.json \
+            textmate/package.json; do
+  cmp -s "$source/editors/$file" "$prefix/share/qlm/editors/$file" ||
+    fail "share/qlm/editors/$file was not installed"
 done
 
 cd "$work"
@@ -48,4 +74,4 @@ grep -q 'Installed' doc.txt || fail "installed qlm wrote no text"
 "$prefix/bin/qlmrender" -T text doc.txt >doc.plain || fail "installed qlmrender failed"
 grep -q 'Installed' doc.plain || fail "installed qlmrender wrote no text"
 
-echo "install: programs and man pages installed and working"
+echo "install: programs, man pages, manual, examples and editor files installed"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Formats the user manual and its index into OUT_DIR, as "make demo" does:
+# manual.txt and index.txt, and with a renderer also manual.pdf,
+# manual.html, index.pdf and index.html. Every run must end without an
+# error or a warning.
+# Usage: format_manual.sh QLM QLMIDX DOCS_DIR OUT_DIR [QLMRENDER]
+set -euo pipefail
+qlm=$(realpath "$1")
+qlmidx=$(realpath "$2")
+docs=$(realpath "$3")
+out=$4
+render=${5:+$(realpath "$5")}
+
+rm -rf "$out"
+mkdir -p "$out"
+cp -r "$docs/manual.qlm" "$docs/idxhead.qlm" "$docs/chapters" "$out/"
+cd "$out"
+
+run() {
+  if ! "$@" </dev/null >run.log 2>&1 || [ "$(tail -n 1 run.log)" != "  No Errors, No Warnings" ]; then
+    cat run.log >&2
+    echo "format_manual: '$*' did not run cleanly" >&2
+    exit 1
+  fi
+}
+run "$qlm" manual.qlm manual.txt
+run "$qlmidx" ${QLM_INDEX_OPTIONS:-}
+run "$qlm" idxhead.qlm qlmidx.qlm index.txt
+rm -f run.log
+if [ -n "$render" ]; then
+  for doc in manual index; do
+    for form in pdf html; do
+      "$render" --title "qlm User Manual" -o "$doc.$form" "$doc.txt" </dev/null
+    done
+  done
+fi
