@@ -14,7 +14,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEJAVU = fonts-dejavu-core=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 BUILD_PACKAGES = libhpdf-dev=/usr/include/hpdf.h libutf8proc-dev=/usr/include/utf8proc.h \
   python3=python3
-TEST_PACKAGES = poppler-utils=pdftotext $(DEJAVU) chromium=chromium libxml2-utils=xmllint
+TEST_PACKAGES = poppler-utils=pdftotext $(DEJAVU) chromium=chromium libxml2-utils=xmllint \
+  mandoc=mandoc groff=groff vim=vim
 
 .PHONY: all demo check build deps clean format format-check tidy
 
