@@ -3,14 +3,20 @@
 compares the result with what the manual prints beside it.
 
 A pair is marked in the manual source: an example block (.ex ... |ee)
-whose first line is "|# pair: source", followed by an output block
-(.out ... |ee) whose first line is "|# pair: result".  The example lines
-are written for the manual's own formatting: an underscore escapes the
-next character there, so each line is read back as the manual shows it
-before it is formatted.  The source is formatted alone, with the settings
-at the start of a run; the result lines are compared with the body of its
-first page (lines 7 to 60), trailing blanks and trailing empty lines
-aside, overstrikes resolved to the first character written in a column.
+whose first line is "|# pair: source", followed (not necessarily at once)
+by an output block (.out ... |ee) whose first line is "|# pair: result".
+The example lines are written for the manual's own formatting: an
+underscore escapes the next character there, so each line is read back as
+the manual shows it before it is formatted.  The source is formatted
+alone, with the settings at the start of a run, and compared, trailing
+blanks and trailing empty lines aside, overstrikes resolved to the first
+character written in a column, with what the result mark names:
+  "|# pair: result"                  the body of the first page (lines 7
+                                     to 60);
+  "|# pair: result, page 1 ..."      the whole first page, where a line
+                                     "..." stands for the lines left out;
+  "|# pair: result, non-blank lines" the lines of every page that are not
+                                     empty.
 
 Usage: examples_test.py QLM DOCS_DIR
 """
@@ -21,6 +27,7 @@ import tempfile
 
 SOURCE_MARK = "|# pair: source"
 RESULT_MARK = "|# pair: result"
+MODES = {"": "body", ", page 1": "page", ", non-blank lines": "non-blank"}
 
 
 def shown(line, where):
@@ -48,7 +55,15 @@ def blocks(path):
     i = 0
     while i < len(lines):
         mark = lines[i].rstrip("\r")
-        if mark in (SOURCE_MARK, RESULT_MARK):
+        mode = None
+        if mark.startswith(RESULT_MARK):
+            rest = mark[len(RESULT_MARK):]
+            mode = next((m for key, m in MODES.items() if key and rest.startswith(key)), None)
+            if rest == "":
+                mode = "body"
+            if mode is None:
+                sys.exit(f"FAIL: {path}:{i + 1}: unknown result mark {mark!r}")
+        if mark == SOURCE_MARK or mode:
             start = i + 1
             body = []
             i += 1
@@ -58,7 +73,7 @@ def blocks(path):
             if i == len(lines):
                 sys.exit(f"FAIL: {path}:{start}: block without |ee")
             where = f"{os.path.basename(path)}:{start}"
-            kind = "source" if mark == SOURCE_MARK else "result"
+            kind = "source" if mark == SOURCE_MARK else mode
             yield kind, where, [shown(l, where) for l in body]
         i += 1
 
@@ -101,7 +116,7 @@ def main():
             else:
                 if not pending:
                     sys.exit(f"FAIL: {where}: result without a source")
-                pairs.append((pending[0], pending[1], lines))
+                pairs.append((pending[0], pending[1], kind, lines))
                 pending = None
         if pending:
             sys.exit(f"FAIL: {pending[0]}: source without a result")
@@ -110,7 +125,7 @@ def main():
 
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        for where, source, result in pairs:
+        for where, source, mode, result in pairs:
             doc = os.path.join(work, "example.qlm")
             out = os.path.join(work, "example.txt")
             if os.path.exists(out):
@@ -121,9 +136,22 @@ def main():
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=30)
             with open(out, encoding="latin-1", newline="") as f:
-                page = f.read().split("\f")[0].replace("\r", "").split("\n")
-            body = trimmed([plain(l) for l in page[6:60]])
+                pages = f.read().replace("\r", "").split("\f")
+            lines = [[plain(l) for l in p.split("\n")] for p in pages]
             expected = trimmed(result)
+            if mode == "body":
+                body = trimmed(lines[0][6:60])
+            elif mode == "page":
+                page = trimmed(lines[0])
+                cut = [l.strip() for l in expected].index("...") if any(
+                    l.strip() == "..." for l in expected) else len(expected)
+                head, tail = expected[:cut], expected[cut + 1:]
+                if cut < len(expected) and len(head) + len(tail) <= len(page):
+                    body = page[:len(head)] + [expected[cut]] + (page[len(page) - len(tail):] if tail else [])
+                else:
+                    body = page
+            else:
+                body = [l for p in lines for l in p if l != ""]
             if body != expected:
                 failures += 1
                 print(f"FAIL: the example at {where} formats to", file=sys.stderr)
