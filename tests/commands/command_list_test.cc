@@ -30,9 +30,7 @@ std::vector<std::string> Read_Lines(const std::string& path) {
 }
 
 // The code of a name as a number; 0 when the name is not a command.
-int Code_Of(const std::string& name) {
-  return static_cast<int>(Command::Identify(name));
-}
+int Code_Of(const std::string& name) { return static_cast<int>(Command::Identify(name)); }
 
 class CommandListTest : public ::testing::Test {
  protected:
