@@ -40,7 +40,7 @@ if [ "$rendered" = 1 ]; then
     [ -s "$doc/$file" ] || fail "share/doc/qlm/$file was not installed"
   done
 fi
-for example in "$source"/examples/*; do
+for example in "$source"/examples/* "$source"/docs/*-example.qlm; do
   cmp -s "$example" "$doc/examples/$(basename "$example")" ||
     fail "the example $(basename "$example") was not installed"
 done
