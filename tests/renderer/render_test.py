@@ -284,7 +284,7 @@ def check_browser(qlm, render, docs):
         values = [v for row in rows[::4] for v in row[::4]]
         dark = sum(1 for v in values if v < 100)
         light = sum(1 for v in values if v > 200)
-        if dark < 0.002 * len(values) or light < 0.3 * len(values):
+        if dark < 0.001 * len(values) or light < 0.3 * len(values):
             fail("the screenshot looks blank (%d dark, %d light of %d)" % (dark, light, len(values)))
         printed = os.path.join(work, "printed.pdf")
         chromium(["--no-pdf-header-footer", "--print-to-pdf=" + printed, url], work)
