@@ -24,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import zlib
 
 
@@ -77,7 +78,8 @@ def normalized(text):
     """A page's lines without trailing blanks or the indentation that all
     lines share. Empty lines are left out: pdftotext counts the space between
     two lines of text in its own units, not in lines of the page."""
-    lines = [line.expandtabs(8).rstrip() for line in text.split("\n")]
+    # pdftotext gives a no-break space as a blank.
+    lines = [line.replace("\xa0", " ").expandtabs(8).rstrip() for line in text.split("\n")]
     lines = [line for line in lines if line]
     indents = [len(line) - len(line.lstrip(" ")) for line in lines if line]
     cut = min(indents) if indents else 0
@@ -98,6 +100,12 @@ def check_pdf_text(pdf, text, encoding):
                      str(number), "-enc", "UTF-8", pdf, "-"]).stdout.decode()
         expected = normalized(page.decode(encoding))
         got = normalized(shown.replace("\f", ""))
+        # A wide character fills two columns, so pdftotext sees a gap after
+        # it: such lines are compared without their blanks.
+        for i, line in enumerate(expected):
+            if i < len(got) and any(unicodedata.east_asian_width(c) in "WF" for c in line):
+                expected[i] = line.replace(" ", "")
+                got[i] = got[i].replace(" ", "")
         if got != expected:
             for i, (a, b) in enumerate(zip(expected, got)):
                 if a != b:
@@ -143,9 +151,19 @@ def check_manual(qlm, qlmidx, render, docs):
             pages = text.count(b"\f")
             pdf = os.path.join(work, name + ".pdf")
             run([render, "-o", pdf, source])
-            check_pdf_text(pdf, text, "latin-1")
-            fonts = pdf_fonts(pdf)
-            wanted = ["Courier", "Courier-Bold"] if name == "manual.txt" else ["Courier"]
+            # The manual holds UTF-8 examples (written byte for byte): read as
+            # UTF-8, it is drawn in the embedded font; an ASCII index in Courier.
+            try:
+                text.decode("utf-8")
+                encoding = "utf-8" if max(text) > 127 else "latin-1"
+            except UnicodeDecodeError:
+                encoding = "latin-1"
+            check_pdf_text(pdf, text, encoding)
+            # Embedded fonts carry a subset tag and a style: "HPDFAA+DejaVuSansMono,Book".
+            fonts = [re.sub(r"^[A-Z]{6}\+|,.*$", "", font) for font in pdf_fonts(pdf)]
+            faces = (["DejaVuSansMono", "DejaVuSansMono-Bold"] if encoding == "utf-8"
+                     else ["Courier", "Courier-Bold"])
+            wanted = faces if name == "manual.txt" else faces[:1]
             if fonts != wanted:
                 fail("%s uses the fonts %s" % (pdf, fonts))
             title = run(["pdfinfo", pdf]).stdout.decode()
@@ -223,6 +241,8 @@ def check_pixels(render):
         open(source, "wb").write(b"bold bold\b\b\b\bbold under\b\b\b\b\b_____ under\r\n\f")
         pdf = os.path.join(work, "ink.pdf")
         run([render, "-o", pdf, source])
+        if pdf_fonts(pdf) != ["Courier", "Courier-Bold"]:
+            fail("ASCII text with bold is not drawn in Courier and Courier-Bold")
         dpi = 200
         run(["pdftoppm", "-r", str(dpi), "-png", "-f", "1", "-l", "1", pdf,
              os.path.join(work, "page")])
