@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -200,6 +201,11 @@ void Sort_Entries_Columns(Run_State& state);
 void Write_Page_Columns(Column_Plan& plan, const Column_Table& table, size_t text_width,
                         Output_File::Handle& output, Utf8_Text::Column_Line& line);
 void Write_Output_Columns(Run_State& state);
+
+// Writes qlmidx.qlm: the no-fill frame around the pages that write_pages
+// puts out, under a private name, installed only when every byte is
+// written (on any failure an old qlmidx.qlm stays as it was).
+void Write_Index_Source(const std::function<void(Output_File::Handle&)>& write_pages);
 
 // Merging the pages of an entry (option -m).
 

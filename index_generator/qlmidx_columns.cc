@@ -111,17 +111,9 @@ void Write_Output_Columns(Run_State& state) {
   Column_Table table;
   table.Load(state.Work_File, state.Entry_Count, state.Entry_Width);
   Drop_Work_File(state);
-  Output_File::Handle output;
-  try {
-    output.Create(Output_File_Name);
-  } catch (const Output_File::cannot_create_output_file&) {
-    throw cannot_create_output_file();
-  }
-  try {
+  Write_Index_Source([&](Output_File::Handle& output) {
     Column_Plan plan;
     plan.Remaining = state.Entry_Count;
-    output.Put_Line(".nf");
-    output.Put_Line(".nap");
     const size_t text_width = static_cast<size_t>(state.Text_Width);
     Utf8_Text::Column_Line line(text_width);
     while (plan.Remaining > 0) {
@@ -129,18 +121,7 @@ void Write_Output_Columns(Run_State& state) {
       Write_Page_Columns(plan, table, text_width, output, line);
       if (plan.Remaining > 0) output.Put_Line(".bp");
     }
-    output.Put_Line(".fi");
-    output.Put_Line(".ap");
-  } catch (...) {
-    output.Discard();
-    throw;
-  }
-  output.Finish();
-  if (output.Failed()) {
-    output.Discard();
-    throw file_not_written();
-  }
-  output.Install();
+  });
 }
 
 }  // namespace Qlmidx

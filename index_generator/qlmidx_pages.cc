@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "common/characters.h"
@@ -77,19 +78,40 @@ namespace {
 void Write_Pages(const Run_State& state, const Entry_Table& table, Output_File::Handle& output) {
   Column_Plan plan;
   plan.Remaining = state.Entry_Count;
-  output.Put_Line(".nf");
-  output.Put_Line(".nap");
   const size_t text_width = static_cast<size_t>(state.Text_Width);
   while (plan.Remaining > 0) {
     Plan_Page(plan, static_cast<size_t>(state.Body_Lines));
     Write_Page(plan, table, text_width, output);
     if (plan.Remaining > 0) output.Put_Line(".bp");
   }
-  output.Put_Line(".fi");
-  output.Put_Line(".ap");
 }
 
 }  // namespace
+
+void Write_Index_Source(const std::function<void(Output_File::Handle&)>& write_pages) {
+  Output_File::Handle output;
+  try {
+    output.Create(Output_File_Name);
+  } catch (const Output_File::cannot_create_output_file&) {
+    throw cannot_create_output_file();
+  }
+  try {
+    output.Put_Line(".nf");
+    output.Put_Line(".nap");
+    write_pages(output);
+    output.Put_Line(".fi");
+    output.Put_Line(".ap");
+  } catch (...) {
+    output.Discard();
+    throw;
+  }
+  output.Finish();
+  if (output.Failed()) {
+    output.Discard();
+    throw file_not_written();
+  }
+  output.Install();
+}
 
 void Write_Output(Run_State& state) {
   // Without room for a line no page would ever take one.
@@ -101,24 +123,7 @@ void Write_Output(Run_State& state) {
   Entry_Table table;
   table.Load(state.Work_File, state.Entry_Count, state.Entry_Width);
   Drop_Work_File(state);
-  Output_File::Handle output;
-  try {
-    output.Create(Output_File_Name);
-  } catch (const Output_File::cannot_create_output_file&) {
-    throw cannot_create_output_file();
-  }
-  try {
-    Write_Pages(state, table, output);
-  } catch (...) {
-    output.Discard();
-    throw;
-  }
-  output.Finish();
-  if (output.Failed()) {
-    output.Discard();
-    throw file_not_written();
-  }
-  output.Install();
+  Write_Index_Source([&](Output_File::Handle& output) { Write_Pages(state, table, output); });
 }
 
 }  // namespace Qlmidx
