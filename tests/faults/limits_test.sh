@@ -11,31 +11,16 @@ set -euo pipefail
 
 qlm=$(realpath "$1")
 case_name=$2
-work=$(mktemp -d /tmp/qlm-limits-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL $case_name: $*" >&2
-  echo "work directory kept: $work" >&2
-  trap - EXIT
-  exit 1
-}
+work_prefix=qlm-limits
+# shellcheck source=script_support.sh
+source "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
 
 # run STATUS ARGUMENTS...: runs the formatter (60 seconds at most) with
 # standard input at its end; standard output goes to the file "stdout".
 run() {
   local want=$1
   shift
-  local status=0
-  timeout 60 "$qlm" "$@" </dev/null >stdout || status=$?
-  [ "$status" -ne 124 ] || fail "the run took longer than 60 seconds"
-  [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
-}
-
-# same EXPECTED ACTUAL: the two files hold the same bytes.
-same() {
-  cmp "$1" "$2" >&2 || fail "$2 differs from the expected bytes ($1)"
+  run_program "$want" "$qlm" "$@"
 }
 
 # The line number stops at 32767: every line read after that is reported,

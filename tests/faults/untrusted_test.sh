@@ -10,32 +10,13 @@ set -euo pipefail
 qlm=$(realpath "$1")
 qlmidx=$(realpath "$2")
 case_name=$3
-work=$(mktemp -d /tmp/qlm-untrusted-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL $case_name: $*" >&2
-  echo "work directory kept: $work" >&2
-  trap - EXIT
-  exit 1
-}
+work_prefix=qlm-untrusted
+# shellcheck source=script_support.sh
+source "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
 
 # run STATUS PROGRAM ARGUMENTS...: 60 seconds at most, standard input at its
 # end, standard output to the file "stdout".
-run() {
-  local want=$1
-  shift
-  local status=0
-  timeout 60 "$@" </dev/null >stdout || status=$?
-  [ "$status" -ne 124 ] || fail "the run took longer than 60 seconds"
-  [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
-}
-
-# same EXPECTED ACTUAL: the two files hold the same bytes.
-same() {
-  cmp "$1" "$2" >&2 || fail "$2 differs from the expected bytes ($1)"
-}
+run() { run_program "$@"; }
 
 # No private file of a run is left in the folder.
 no_private_files() {
