@@ -36,33 +36,28 @@ void Append_Native(std::string& out, char32_t code, bool utf8) {
 
 }  // namespace
 
+void Output::Write_All(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw write_error(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 void Output::Put(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > Buffer_Size) Flush();
   if (bytes.size() >= Buffer_Size) {
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-      ssize_t written = write(fd_, rest.data(), rest.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        throw write_error(errno);
-      }
-      rest.remove_prefix(static_cast<std::size_t>(written));
-    }
+    Write_All(bytes);
     return;
   }
   buffer_.append(bytes);
 }
 
 void Output::Flush() {
-  std::string_view rest = buffer_;
-  while (!rest.empty()) {
-    ssize_t written = write(fd_, rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw write_error(errno);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  Write_All(buffer_);
   buffer_.clear();
 }
 

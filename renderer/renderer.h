@@ -252,6 +252,8 @@ class Output {
 
  private:
   static constexpr std::size_t Buffer_Size = 1 << 16;
+  void Write_All(std::string_view bytes) const;  // the whole of bytes, or write_error
+
   int fd_;
   std::string buffer_;
 };
