@@ -200,6 +200,9 @@ class Column_Table {
 void Sort_Entries_Columns(Run_State& state);
 void Write_Page_Columns(Column_Plan& plan, const Column_Table& table, size_t text_width,
                         Output_File::Handle& output, Utf8_Text::Column_Line& line);
+// Opens a work file for reading; failing, it is cannot_open_temp_file.
+void Open_Work_File(Source_File::Handle& work, const std::string& work_file);
+
 void Write_Output_Columns(Run_State& state);
 
 // Writes qlmidx.qlm: the no-fill frame around the pages that write_pages

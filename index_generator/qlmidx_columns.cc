@@ -15,11 +15,7 @@ void Column_Table::Load(const std::string& work_file, size_t count, size_t width
   bytes_.clear();
   starts_.assign(1, 0);
   Source_File::Handle work;
-  try {
-    work.Open(work_file);
-  } catch (const Source_File::cannot_open_input_file&) {
-    throw cannot_open_temp_file();
-  }
+  Open_Work_File(work, work_file);
   Line_Reader reader;
   for (size_t i = 0; i < count; ++i) {
     if (work.End_Of_File()) throw temp_file_error();

@@ -103,6 +103,14 @@ std::string_view Line_Reader::Get_Line(Source_File::Handle& file) {
   }
 }
 
+void Open_Work_File(Source_File::Handle& work, const std::string& work_file) {
+  try {
+    work.Open(work_file);
+  } catch (const Source_File::cannot_open_input_file&) {
+    throw cannot_open_temp_file();
+  }
+}
+
 void Entry_Table::Load(const std::string& work_file, size_t count, size_t width) {
   const size_t stride = width + 2;
   if (count > (std::numeric_limits<size_t>::max() - Slack) / stride) throw std::bad_alloc();
@@ -112,11 +120,7 @@ void Entry_Table::Load(const std::string& work_file, size_t count, size_t width)
   count_ = count;
   width_ = width;
   Source_File::Handle work;
-  try {
-    work.Open(work_file);
-  } catch (const Source_File::cannot_open_input_file&) {
-    throw cannot_open_temp_file();
-  }
+  Open_Work_File(work, work_file);
   // The work file as the steps write it, every line followed by CR LF, is
   // taken in one read once each line is seen to stand there as a line read
   // would give it; any other file is read again line by line.
