@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "renderer/renderer.h"
+#include "renderer/decoder.h"
+
+#include "common/utf8_text.h"
 
 namespace Renderer {
 
@@ -42,9 +44,7 @@ long Decode_Sequence(const unsigned char* bytes, int length) {
 
 int Width_Of(char32_t code) {
   if (code >= Raw_Byte) return 1;
-  if (code < 0x100) return 1;  // Latin-1: every printed byte is one column
-  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code));
-  return std::clamp(width, 0, 2);
+  return Utf8_Text::Width_Of_Code_Point(code);
 }
 
 void Line::Clear() {
@@ -387,7 +387,7 @@ void Append_Utf8(std::string& out, char32_t code) {
     out.push_back(static_cast<char>(code));
     return;
   }
-  if (code >= Raw_Byte) code = 0xFFFD;
+  if (code >= Raw_Byte) code = Replacement_Character;
   utf8proc_uint8_t bytes[4];
   utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
   out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "renderer/renderer.h"
+#include "renderer/forms.h"
 
 namespace Renderer {
 

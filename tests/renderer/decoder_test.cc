@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "renderer/renderer.h"
+#include "renderer/decoder.h"
+#include "renderer/forms.h"
+#include "renderer/layout.h"
+#include "renderer/output.h"
 #include "tests/e2e/escaped_bytes.h"
 
 namespace {
