@@ -1,9 +1,9 @@
 // The decoder: bytes of a formatted file to pages of lines of cells.
+#include "renderer/decoder.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
-
-#include "renderer/decoder.h"
 
 #include "common/utf8_text.h"
 

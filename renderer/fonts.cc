@@ -161,13 +161,11 @@ int Font_Set::Emboldened_Face(std::size_t candidate) {
 
 bool Font_Set::Find(int face, char32_t code, Choice& choice) const {
   hb_codepoint_t glyph = 0;
-  if (hb_font_get_nominal_glyph(faces_[face].Shaper, code, &glyph) == 0 || glyph == 0)
-    return false;
+  if (hb_font_get_nominal_glyph(faces_[face].Shaper, code, &glyph) == 0 || glyph == 0) return false;
   choice.Face = face;
   choice.Glyph = glyph;
-  choice.Advance =
-      static_cast<double>(hb_font_get_glyph_h_advance(faces_[face].Shaper, glyph)) /
-      faces_[face].Units;
+  choice.Advance = static_cast<double>(hb_font_get_glyph_h_advance(faces_[face].Shaper, glyph)) /
+                   faces_[face].Units;
   return true;
 }
 
@@ -204,8 +202,8 @@ int Font_Set::Shape(const std::u32string& cluster, bool bold, std::vector<Shaped
   // of its base character.
   int face = -1;
   for (std::size_t i = 0; i < candidates_.size() && face < 0; ++i) {
-    bool all = std::all_of(cluster.begin(), cluster.end(),
-                           [&](char32_t code) { return Covers(i, code); });
+    bool all =
+        std::all_of(cluster.begin(), cluster.end(), [&](char32_t code) { return Covers(i, code); });
     if (all) face = Face_Of(i, bold);
   }
   if (face < 0) face = Choose(cluster[0], bold).Face;

@@ -1,12 +1,12 @@
 // The text and terminal forms, the output buffer and the page geometry that
 // the PDF and HTML forms share.
+#include "renderer/forms.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-
-#include "renderer/forms.h"
 
 #include "common/output_file.h"
 

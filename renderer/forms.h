@@ -52,8 +52,8 @@ struct Form_Options {
   Paper Paper_Size = Paper::A4;
   std::string Title;
   std::string Font_Family{Default_Font_Family};  // the PDF's primary font, HTML's first
-  bool Utf8 = false;                            // the input is read as UTF-8
-  Document_Measure Measure;                     // the PDF and HTML forms only
+  bool Utf8 = false;                             // the input is read as UTF-8
+  Document_Measure Measure;                      // the PDF and HTML forms only
   // The PDF's creation date as an ISO 8601 time, or "" for none.
   std::string Creation_Date;
 };

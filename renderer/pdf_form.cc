@@ -322,7 +322,8 @@ void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_
       case Cell_Kind::Wide_Rest:
         continue;
       case Cell_Kind::Character: {
-        int cells = c + 1 < line.Cells.size() && line.Cells[c + 1].Kind == Cell_Kind::Wide_Rest ? 2 : 1;
+        int cells =
+            c + 1 < line.Cells.size() && line.Cells[c + 1].Kind == Cell_Kind::Wide_Rest ? 2 : 1;
         Draw_Cell(line, cell, x, cells, baseline);
         continue;
       }

@@ -311,7 +311,7 @@ std::string Creation_Date() {
   long long seconds = std::strtoll(epoch, &end, 10);
   if (*end != '\0' || errno != 0 || seconds < 0) return "";
   std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm parts {};
+  std::tm parts{};
   if (gmtime_r(&time, &parts) == nullptr) return "";
   char text[32];
   if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) == 0) return "";
@@ -332,7 +332,8 @@ void Report_Missing(const std::vector<char32_t>& missing) {
   }
   for (char32_t code : missing)
     if (Width_Of(code) == 2) cjk = true;
-  if (missing.size() > Most_Named) names += " and " + std::to_string(missing.size() - Most_Named) + " more";
+  if (missing.size() > Most_Named)
+    names += " and " + std::to_string(missing.size() - Most_Named) + " more";
   std::fprintf(stderr, "qlmrender: no installed font has %s; %s drawn as a box%s\n", names.c_str(),
                missing.size() == 1 ? "it is" : "they are",
                cjk ? " (the Debian packages fonts-noto-cjk and fonts-wqy-microhei cover East Asian "

@@ -1,5 +1,7 @@
 // The decoder: byte sequences (in the escaped notation of the end-to-end
 // cases) and the pages, lines and runs they give.
+#include "renderer/decoder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/decoder.h"
+#include "common/utf8_text.h"
 #include "renderer/forms.h"
 #include "renderer/layout.h"
 #include "renderer/output.h"
@@ -245,6 +247,45 @@ TEST(Utf8Check, Table) {
       check.Feed(&b, 1);
     }
     EXPECT_EQ(check.Finish(), c.valid) << c.escaped;
+  }
+}
+
+// The renderer counts a character's columns as the formatter's -u8 runs do:
+// the columns of its cells are those of the formatter's lines.
+TEST(Decoder, WidthsAreTheFormattersOwn) {
+  const char* const texts[] = {
+      "a",
+      "\xc3\xa9",
+      "\xc2\xa0",
+      "\xc2\xad",
+      "\xcc\x81",
+      "\xe2\x80\x8b",
+      "\xe4\xb8\xad",
+      "\xef\xbc\xa1",
+      "\xef\xbd\xa1",
+      "\xf0\x9f\x98\x80",
+      "\xf0\x93\x80\x80",
+      "\xe1\x84\x80",
+  };
+  for (const char* escaped : texts) {
+    std::string bytes = E2E::Decode_Escaped(escaped);
+    std::u32string codes;
+    Renderer::Decoder decoder(
+        true,
+        [&](const Renderer::Line& line, std::size_t) {
+          for (const Renderer::Cell& cell : line.Cells)
+            if (cell.Kind == Renderer::Cell_Kind::Character) codes.push_back(cell.Code);
+        },
+        [](const Renderer::Page&) {});
+    decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    decoder.Finish();
+    long columns = Utf8_Text::Width(bytes);
+    if (columns == 0) {
+      EXPECT_TRUE(codes.empty()) << escaped;  // a mark without a letter is dropped
+      continue;
+    }
+    ASSERT_EQ(codes.size(), 1u) << escaped;
+    EXPECT_EQ(Renderer::Width_Of(codes[0]), columns) << escaped;
   }
 }
 
