@@ -46,6 +46,7 @@ Character First_Character(std::string_view text) {
 }
 
 int Width_Of_Code_Point(char32_t code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return 1;
   return std::clamp(utf8proc_charwidth(static_cast<utf8proc_int32_t>(code_point)), 0, 2);
 }
 

@@ -32,6 +32,9 @@ constexpr double Padding_Tolerance = 0.02;
 // The width of the stroke that makes a font without a bold face heavier, of
 // the character size.
 constexpr double Embolden_Weight = 0.04;
+// Glyphs waiting to be shown are shown at the latest when there are this
+// many, so that a long line takes no more memory than a sheet.
+constexpr std::size_t Most_Waiting_Glyphs = 1 << 14;
 
 }  // namespace
 
@@ -159,6 +162,7 @@ void Pdf_Writer::State::New_Sheet() {
 
 void Pdf_Writer::State::End_Sheet() {
   if (!sheet_open) return;
+  Show();
   double weight = std::max(Thinnest_Line, layout.Character_Size * Underline_Weight);
   if (!strokes.empty() || !boxes.empty()) {
     cairo_set_line_width(cr, weight);
@@ -337,7 +341,9 @@ void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_
       }
     }
   }
-  Show();
+  // The glyphs go on waiting: rows of one face are shown together, which
+  // costs cairo far less than a call for each row.
+  if (glyphs.size() >= Most_Waiting_Glyphs) Show();
   ++row;
 }
 
