@@ -11,6 +11,15 @@
 #include <cctype>
 #include <string>
 
+// fontconfig keeps a little of what it reads from its configuration files
+// beyond any reference (its own leak, on every run): the leak checker of the
+// sanitizer builds is told so, and reports every other leak as before.
+// The names are the sanitizer runtime's own.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace Renderer {
 
 namespace {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <cstdint>
 #include <exception>
@@ -15,11 +17,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-struct _FcPattern;
-struct _FcCharSet;
-struct hb_font_t;
-struct hb_buffer_t;
 
 namespace Renderer {
 
@@ -83,11 +80,11 @@ class Font_Set {
  private:
   // A font of the fallback list, as fontconfig describes it.
   struct Candidate {
-    _FcPattern* Pattern = nullptr;
-    _FcCharSet* Characters = nullptr;  // owned by Pattern
-    int Regular = -1;                  // its faces, once opened
-    int Heavy = -1;                    // the family's bold face, or Emboldened
-    int Emboldened = -1;               // Regular made heavier by cairo
+    FcPattern* Pattern = nullptr;
+    FcCharSet* Characters = nullptr;  // owned by Pattern
+    int Regular = -1;                 // its faces, once opened
+    int Heavy = -1;                   // the family's bold face, or Emboldened
+    int Emboldened = -1;              // Regular, drawn heavier
   };
   // An opened font file: HarfBuzz reads its glyphs, cairo draws them.
   struct Face {
@@ -102,7 +99,7 @@ class Font_Set {
   int Face_Of(std::size_t candidate, bool bold);
   int Emboldened_Face(std::size_t candidate);
   bool Find(int face, char32_t code, Choice& choice) const;
-  int Open(_FcPattern* pattern, bool embolden);
+  int Open(FcPattern* pattern, bool embolden);
   bool Covers(std::size_t candidate, char32_t code) const;
 
   std::vector<Candidate> candidates_;

@@ -74,7 +74,7 @@ struct Pdf_Writer::State {
   std::u32string cluster;
   std::vector<Shaped_Glyph> shaped;
 
-  void Check();
+  void Check() const;
   void New_Sheet();
   void End_Sheet();
   void Draw_Row(const Line& line, std::size_t first, std::size_t end, std::size_t& next_run);
@@ -105,7 +105,7 @@ cairo_status_t Write_Out(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
-void Pdf_Writer::State::Check() {
+void Pdf_Writer::State::Check() const {
   if (error != 0) throw write_error(error);
   cairo_status_t status = cr != nullptr ? cairo_status(cr) : cairo_surface_status(surface);
   if (status == CAIRO_STATUS_SUCCESS && cr != nullptr) status = cairo_surface_status(surface);
