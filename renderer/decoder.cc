@@ -176,6 +176,7 @@ void Decoder::Tab() {
   }
   cursor_ = stop;
   page_open_ = true;
+  Hand_Over_When_Long();
 }
 
 void Decoder::Add_Control(char32_t code) {
@@ -205,6 +206,13 @@ void Decoder::Write(char32_t code, int width) {
   }
   Put(code, width, cursor_);
   cursor_ += static_cast<std::size_t>(width);
+  Hand_Over_When_Long();
+}
+
+void Decoder::Hand_Over_When_Long() {
+  if (piece_columns_ > 0 && !group_active_ &&
+      Current().Cells.size() >= piece_columns_ + Kept_Columns)
+    Hand_Over_Piece();
 }
 
 void Decoder::Finish_Group() {
@@ -298,6 +306,50 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
   }
   marks_open_ = true;
   marks_cell_ = column;
+}
+
+// Hands over the first piece_columns_ columns of the line and keeps the
+// rest, its marks and controls moved to the front.
+void Decoder::Hand_Over_Piece() {
+  Line& line = Current();
+  const std::size_t cut = piece_columns_;
+  piece_.Clear();
+  piece_.Cells.assign(line.Cells.begin(), line.Cells.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (Cell& cell : piece_.Cells) {
+    if (cell.Mark_Count == 0) continue;
+    auto start = static_cast<std::uint32_t>(piece_.Marks.size());
+    for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+      piece_.Marks.push_back(line.Marks[cell.Mark_Start + m]);
+    cell.Mark_Start = start;
+  }
+  // A wide character cut in two keeps its right half at the start of the
+  // rest, so that the pieces together are the line.
+  std::vector<char32_t> kept_marks;
+  line.Cells.erase(line.Cells.begin(), line.Cells.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (Cell& cell : line.Cells) {
+    if (cell.Mark_Count == 0) continue;
+    auto start = static_cast<std::uint32_t>(kept_marks.size());
+    for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+      kept_marks.push_back(line.Marks[cell.Mark_Start + m]);
+    cell.Mark_Start = start;
+  }
+  line.Marks.swap(kept_marks);
+  std::size_t kept = 0;
+  for (const Control& control : line.Controls) {
+    if (control.Column < cut)
+      piece_.Controls.push_back(control);
+    else
+      line.Controls[kept++] = Control{control.Column - cut, control.Code};
+  }
+  line.Controls.resize(kept);
+  std::stable_sort(piece_.Controls.begin(), piece_.Controls.end(),
+                   [](const Control& a, const Control& b) { return a.Column < b.Column; });
+  cursor_ -= std::min(cursor_, cut);
+  if (marks_cell_ >= cut)
+    marks_cell_ -= cut;
+  else
+    marks_open_ = false;
+  on_line_(piece_, page_.Number);
 }
 
 void Decoder::End_Line(bool ended) {

@@ -114,6 +114,14 @@ class Decoder {
   void Feed(const unsigned char* bytes, std::size_t count);
   void Finish();
 
+  // A line that grows past COLUMNS + Kept_Columns columns is handed over in
+  // pieces of COLUMNS columns (a multiple of the tab width; the piece is not
+  // Ended), so that a line without an end takes bounded memory. A backspace
+  // or a carriage return then reaches back to the columns not yet handed
+  // over, no further. 0, the default: lines are handed over whole.
+  void Hand_Over_Long_Lines(std::size_t columns) { piece_columns_ = columns; }
+  static constexpr std::size_t Kept_Columns = 4096;
+
   // At most this many combining marks are kept on one cell; more are dropped.
   static constexpr std::uint16_t Max_Marks = 16;
 
@@ -131,6 +139,8 @@ class Decoder {
   void Write(char32_t code, int width);
   void Put(char32_t code, int width, std::size_t column);
   void Finish_Group();
+  void Hand_Over_When_Long();
+  void Hand_Over_Piece();
   Line& Current() { return line_; }
 
   struct Group_Entry {
@@ -144,6 +154,8 @@ class Decoder {
   Page_Handler on_page_;
   Page page_;
   Line line_;
+  Line piece_;  // the piece of a long line being handed over
+  std::size_t piece_columns_ = 0;
   std::size_t cursor_ = 0;
   bool pending_cr_ = false;
   bool in_backspaces_ = false;

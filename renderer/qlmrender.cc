@@ -370,14 +370,19 @@ int Render(const Options& options) {
   // UTF-8 when it may be read so. A document that turns out not to be valid
   // UTF-8 is measured again, as Latin-1.
   std::size_t wrap = Wrap_Columns(options.Paper_Size, advance);
+  // The PDF wraps long lines into rows: a line is handed over in pieces of
+  // whole rows (and whole tabs), each drawn as it comes.
+  std::size_t piece_columns = form == Form::Pdf ? wrap * 8 * 64 : 0;
   auto measure = [&](bool as_utf8, Utf8_Check* check) {
     Document_Measure result;
     result.Wrap_Columns = wrap;
     std::optional<Decoder> decoder;
-    if (measured)
+    if (measured) {
       decoder.emplace(
           as_utf8, [&result](const Line& line, std::size_t) { result.Add_Line(line); },
           [&result](const Page& page) { result.End_Page(page); });
+      decoder->Hand_Over_Long_Lines(piece_columns);
+    }
     input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
       if (check != nullptr) check->Feed(bytes, count);
       if (decoder) decoder->Feed(bytes, count);
@@ -417,6 +422,7 @@ int Render(const Options& options) {
   Decoder decoder(
       utf8, [&](const Line& line, std::size_t page_number) { writer->Put_Line(line, page_number); },
       [&](const Page& page) { writer->End_Page(page); });
+  decoder.Hand_Over_Long_Lines(piece_columns);
   try {
     input.Read_All(
         false, [&](const unsigned char* bytes, std::size_t count) { decoder.Feed(bytes, count); });

@@ -250,6 +250,58 @@ TEST(Utf8Check, Table) {
   }
 }
 
+// A long line handed over in pieces: the pieces, one after the other, are
+// the line, its marks and controls included, also where a piece's end cuts
+// a wide character in two.
+TEST(Decoder, LongLinesInPieces) {
+  constexpr std::size_t piece = 64;
+  const std::size_t long_enough = piece * 3 + Renderer::Decoder::Kept_Columns + 7;
+  std::string cut_wide = std::string(piece - 1, 'x') + "\xe4\xb8\xad";
+  const std::string texts[] = {
+      std::string(long_enough, 'a'),
+      [&] {
+        std::string t;
+        while (t.size() < 2 * long_enough) t += "ab\te\xcc\x81\x01\xe4\xb8\xad";
+        return t;
+      }(),
+      [&] {
+        std::string t;
+        while (t.size() < 2 * long_enough) t += cut_wide;
+        return t;
+      }(),
+  };
+  for (const std::string& text : texts) {
+    std::string bytes = text + "\r\n";
+    auto texts_of = [&](std::size_t columns) {
+      std::string shown;
+      std::size_t lines = 0;
+      Renderer::Decoder decoder(
+          true,
+          [&](const Renderer::Line& line, std::size_t) {
+            std::size_t control = 0;
+            for (const Renderer::Cell& cell : line.Cells) {
+              while (control < line.Controls.size() &&
+                     line.Controls[control].Column <=
+                         static_cast<std::size_t>(&cell - line.Cells.data()))
+                shown += "^" + std::to_string(line.Controls[control++].Code);
+              Renderer::Append_Cell_Utf8(shown, line, cell);
+            }
+            ++lines;
+          },
+          [](const Renderer::Page&) {});
+      decoder.Hand_Over_Long_Lines(columns);
+      decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      decoder.Finish();
+      return std::make_pair(shown, lines);
+    };
+    auto whole = texts_of(0);
+    auto pieces = texts_of(piece);
+    EXPECT_EQ(whole.second, 1u);
+    EXPECT_GT(pieces.second, 2u);
+    EXPECT_TRUE(pieces.first == whole.first) << "the pieces differ from the line";
+  }
+}
+
 // The renderer counts a character's columns as the formatter's -u8 runs do:
 // the columns of its cells are those of the formatter's lines.
 TEST(Decoder, WidthsAreTheFormattersOwn) {

@@ -613,6 +613,17 @@ def check_bad_inputs(render):
         if pdf_pages(path("huge.pdf")) < 2:
             fail("a 10 MB line is not wrapped onto further sheets")
         run([render, "-o", path("huge.html"), path("huge.txt")], timeout=60)
+        # A PDF takes memory by its sheets, not by the length of a line:
+        # 30 MB without a line end, in a fresh process whose peak is read.
+        open(path("long.txt"), "wb").write(b"long line \t" * (3 * 1024 * 1024))
+        peak = run([sys.executable, "-c", "import resource, subprocess, sys; "
+                    "subprocess.run(sys.argv[1:], check=True); "
+                    "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+                    render, "-o", path("long.pdf"), path("long.txt")], timeout=120).stdout
+        if int(peak) > 120 * 1024:
+            fail("a 30 MB line takes %d KB to render as PDF" % int(peak))
+        if pdf_pages(path("long.pdf")) < 10:
+            fail("a 30 MB line is not wrapped onto further sheets")
 
         result = run([render, "-o", path("out.pdf"), path("missing.txt")], check=False)
         if result.returncode != 1 or \
@@ -647,7 +658,7 @@ def check_bad_inputs(render):
             fail("a failed write changed the old output")
         if sorted(os.listdir(work)) != before:
             fail("a failed write left files: %s" % (set(os.listdir(work)) - set(before)))
-    print("bad inputs: empty, without form feeds, a 10 MB line, missing, unwritable")
+    print("bad inputs: empty, without form feeds, 10 and 30 MB lines, missing, unwritable")
 
 
 def check_usage(render):
