@@ -23,6 +23,17 @@ struct Package_State {
 
 extern Package_State State;
 
+// One entry of the renamable name table.
+struct Name_Entry {
+  Command_Code Code;
+  char Name[Command_Name_Length];  // padded with blanks on the right
+};
+// Every built-in name of the command table in storage order: a search takes
+// the first matching entry and "lex" renames the first matching entry.
+extern const std::span<Name_Entry> Name_Table;
+// The name table back to the built-in names (command_table.cc).
+void Fill_Name_Table();
+
 // Arguments that are split in two keep each part within 200 characters.
 constexpr size_t Argument_Part_Length = 200;
 void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest);

@@ -37,15 +37,15 @@ void Split_Argument(std::string_view arguments, std::string_view& word, std::str
 
 namespace {
 
-using Command_Key = Name_Key<Constants::Command_Name_Length>;
+using Command_Key = Name_Key<Command_Name_Length>;
 
 // The first table entry of every name, so that a command line does not walk
 // the whole table. Built from the table at start-up and again after every
 // rename (the table changes nowhere else).
-std::unordered_map<Command_Key, int, Name_Key_Hash> first_entry_of;
+std::unordered_map<Command_Key, size_t, Name_Key_Hash> first_entry_of;
 bool index_built = false;
 
-Command_Key Entry_Key(const Constants::Command_Entry& entry) {
+Command_Key Entry_Key(const Name_Entry& entry) {
   Command_Key key;
   std::memcpy(key.data(), entry.Name, key.size());
   return key;
@@ -53,28 +53,30 @@ Command_Key Entry_Key(const Constants::Command_Entry& entry) {
 
 void Build_Index() {
   first_entry_of.clear();
-  for (int i = Constants::Command_Table_Size - 1; i >= 0; --i) {
-    first_entry_of[Entry_Key(Constants::Command_Table[i])] = i;
-  }
+  for (size_t i = Name_Table.size(); i-- > 0;) first_entry_of[Entry_Key(Name_Table[i])] = i;
   index_built = true;
 }
 
-Constants::Command_Entry* Find_Entry(std::string_view name) {
-  if (!index_built) Build_Index();
-  auto found = first_entry_of.find(Make_Name_Key<Constants::Command_Name_Length>(name));
-  return found == first_entry_of.end() ? nullptr : &Constants::Command_Table[found->second];
+Name_Entry* Find_Entry(std::string_view name) {
+  if (!index_built) {
+    Fill_Name_Table();
+    Build_Index();
+  }
+  auto found = first_entry_of.find(Make_Name_Key<Command_Name_Length>(name));
+  return found == first_entry_of.end() ? nullptr : &Name_Table[found->second];
 }
 
 }  // namespace
 
 void Initialize() {
   State = Package_State();
+  Fill_Name_Table();
   Build_Index();
 }
 
 Command_Code Identify(std::string_view word) {
   try {
-    Constants::Command_Entry* entry = Find_Entry(word);
+    Name_Entry* entry = Find_Entry(word);
     return entry == nullptr ? Command_Code::Unknown : entry->Code;
   } catch (...) {
     Messages::Error(Message::M_4_2_H);
@@ -83,9 +85,9 @@ Command_Code Identify(std::string_view word) {
 }
 
 bool Rename_Command(std::string_view old_name, std::string_view new_name) {
-  Constants::Command_Entry* entry = Find_Entry(old_name);
+  Name_Entry* entry = Find_Entry(old_name);
   if (entry == nullptr) return false;
-  Command_Key key = Make_Name_Key<Constants::Command_Name_Length>(new_name);
+  Command_Key key = Make_Name_Key<Command_Name_Length>(new_name);
   std::memcpy(entry->Name, key.data(), key.size());
   Build_Index();
   return true;

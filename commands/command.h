@@ -4,17 +4,87 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "common/constants.h"
 #include "common/source_file.h"
 #include "engine/fof.h"
 
 namespace Command {
 
-using Constants::Command_Code;
+// The commands, named after what each does, in the order of the rows of the
+// command table; 0 is "no command" (an unknown name). One byte each.
+enum class Command_Code : uint8_t {
+  Unknown,
+  Auto_Paragraph,
+  Bold,
+  Break,
+  Center,
+  Comment,
+  Console_Message,
+  Select_Contents,
+  Disable_Bold,
+  Enable_Bold,
+  Contents_Line,
+  Restore,
+  Save,
+  Fill,
+  Footer,
+  Even_Footer,
+  Odd_Footer,
+  Header,
+  Even_Header,
+  Odd_Header,
+  Include,
+  Index_Entry,
+  Index_Length,
+  Justify,
+  Left_Indent,
+  Left_Margin,
+  Rename,
+  Line_Spacing,
+  Bottom_Lines,
+  Footer_Lines,
+  Header_Lines,
+  Top_Lines,
+  No_Auto_Paragraph,
+  No_Fill,
+  No_Justify,
+  No_Paging,
+  Number_Register,
+  Page_Offset,
+  Break_Page,
+  Page_Number_Style,
+  Page_Length,
+  Paging,
+  Print_Contents,
+  Right_Indent,
+  Right_Margin,
+  Command_Character,
+  Escape_Character,
+  Variable_Character,
+  Skip,
+  Space_To,
+  Define_Macro,
+  Macro_End,
+  Temporary_Indent,
+  Need,
+  Underline,
+  Underline_Mode,
+  Disable_Underline,
+  Enable_Underline,
+  Get_Variable,
+  Set_Variable,
+  Write,
+  Count  // not a command: one past the last code
+};
 
-// Package state back to its start-up values (start-up, and tests).
+// A command name is compared as 12 characters, padded with blanks.
+constexpr int Command_Name_Length = 12;
+
+// Package state back to its start-up values, the name table filled anew
+// from the command table (start-up, and tests).
 void Initialize();
 
 // The first word (up to the first blank, empty when the line starts with one)
@@ -37,15 +107,15 @@ using Handler_Function = void(Source_File::Handle& source, FOF::Formatted_File f
                               std::string_view arguments);
 using Handler = Handler_Function*;
 
-// One row per command, in code order: its built-in names (in the order of
-// the name table), its code and its handler. Defined in command_table.cc, the
-// one place that says which function carries out which command.
+// One row per command, in code order: its built-in names, its code and its
+// handler. Defined in command_table.cc, the one list of the built-in names
+// and the one place that says which function carries out which command.
 struct Command_Row {
   std::array<std::string_view, 4> Names;  // unused places empty
   Command_Code Code;
   Handler Run;
 };
-extern const std::array<Command_Row, Constants::Command_Count> Command_Rows;
+extern const std::span<const Command_Row> Command_Rows;
 
 void Disable_Bold();
 void Disable_Underline();

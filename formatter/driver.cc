@@ -341,13 +341,11 @@ void Close_Files() {
 }  // namespace
 
 // The one place where the packages start, in this order: the disk first,
-// since any package may create a file; the command name table next, since
-// Command builds its index from it; the reports next, so that every later
+// since any package may create a file; the reports next, so that every later
 // step can report; then the packages along the road of a source line, from
 // the variables to the word processor.
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
-  Constants::Fill_Command_Table();
   Messages::Reset();
   Variable::Initialize();
   Macro::Initialize();

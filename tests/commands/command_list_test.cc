@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "commands/command.h"
-#include "common/constants.h"
 
 namespace {
 
-// The language has 120 command names for 60 commands.
-constexpr size_t Name_Count = 120;
-constexpr size_t Command_Count = 60;
+// The number of built-in names and of commands, from the command table.
+size_t Name_Count() {
+  size_t count = 0;
+  for (const Command::Command_Row& row : Command::Command_Rows) {
+    for (std::string_view name : row.Names) count += name.empty() ? 0 : 1;
+  }
+  return count;
+}
+const size_t Command_Count = Command::Command_Rows.size();
 
 std::vector<std::string> Read_Lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,10 +39,7 @@ int Code_Of(const std::string& name) { return static_cast<int>(Command::Identify
 
 class CommandListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Constants::Fill_Command_Table();
-    Command::Initialize();
-  }
+  void SetUp() override { Command::Initialize(); }
 };
 
 // In qlm.1 every command is one entry: ".TP", then ".B" or ".BR" with its
@@ -74,7 +76,7 @@ TEST_F(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
     }
   }
   EXPECT_EQ(entries, Command_Count);
-  EXPECT_EQ(names.size(), Name_Count);
+  EXPECT_EQ(names.size(), Name_Count());
 }
 
 // The manual's summary chapter: one line per name, "(as .other)" for a name
@@ -107,7 +109,7 @@ TEST_F(CommandListTest, ManualSummaryListsEveryNameUnderItsCommand) {
           << "." << name << " and ." << described[code] << " are both described";
     }
   }
-  EXPECT_EQ(names.size(), Name_Count);
+  EXPECT_EQ(names.size(), Name_Count());
   EXPECT_EQ(described.size(), Command_Count);
 }
 

@@ -11,21 +11,20 @@
 
 namespace {
 
-using Constants::Command_Code;
+using Command::Command_Code;
 
 }  // namespace
 
-namespace Constants {
+namespace Command {
 // Failures name the code by its number.
 void PrintTo(Command_Code code, std::ostream* out) { *out << static_cast<int>(code); }
-}  // namespace Constants
+}  // namespace Command
 
 namespace {
 
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Constants::Fill_Command_Table();
     Command::Initialize();
     Messages::Reset();
     Messages::Initialize(dir.Path("log"));
@@ -78,23 +77,15 @@ TEST_F(CommandTest, IdentifyIsExactAndTakesTheFirstEntry) {
   for (const Case& c : cases) EXPECT_EQ(Command::Identify(c.word), c.code) << c.word;
 }
 
-// The command table's rows hold the built-in names in the order of the name
-// table, and each name finds its row's code.
-TEST_F(CommandTest, CommandRowsAgreeWithTheNameTable) {
-  size_t entry = 0;
+// Every row has a handler, and each of its names finds its code: no name
+// stands in two rows.
+TEST_F(CommandTest, EveryNameFindsItsRow) {
   for (const Command::Command_Row& row : Command::Command_Rows) {
     EXPECT_NE(row.Run, nullptr) << row.Names[0];
     for (std::string_view name : row.Names) {
-      if (name.empty()) continue;
-      ASSERT_LT(entry, Constants::Command_Table.size()) << name;
-      const Constants::Command_Entry& stored = Constants::Command_Table[entry++];
-      EXPECT_EQ(stored.Code, row.Code) << name;
-      std::string padded(name);
-      padded.resize(Constants::Command_Name_Length, ' ');
-      EXPECT_EQ(std::string(stored.Name, Constants::Command_Name_Length), padded);
+      if (!name.empty()) EXPECT_EQ(Command::Identify(name), row.Code) << name;
     }
   }
-  EXPECT_EQ(entry, Constants::Command_Table.size());
 }
 
 TEST_F(CommandTest, RenameCommand) {
