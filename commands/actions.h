@@ -7,7 +7,6 @@
 
 #include "commands/command.h"
 #include "common/checked.h"
-#include "contents_index/index.h"
 
 namespace Command {
 
@@ -15,9 +14,6 @@ struct Package_State {
   bool Bold_Enabled = true;
   bool Underline_Enabled = true;
   Natural_15 Contents_Level = 0;
-  std::string_view Index_File_Name = Index::File_Name;
-  bool Index_Created = false;
-  Bounded<1, Max_Natural_15> Index_Length = 35;
   Include_Handler Include = nullptr;
 };
 

@@ -61,8 +61,7 @@ void Count_Or_Switch(FOF::Formatted_File file, std::string_view arguments, Flag_
 }
 
 bool Margins_Valid(FOF::Formatted_File file) {
-  return Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent) <
-         Value(file, FOF::Right_Margin) - Value(file, FOF::Right_Indent);
+  return FOF::Left_Start(file) < FOF::Right_Limit(file);
 }
 
 // "in", "ri", "rm", "lm": a relative value, put back when it would leave no
@@ -279,8 +278,7 @@ void Left_Margin(Source_File::Handle&, FOF::Formatted_File file, std::string_vie
 void Temporary_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   FOF::Break_Line(file);
   if (arguments.empty()) return;
-  int column =
-      Relative_Value(arguments, Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent));
+  int column = Relative_Value(arguments, FOF::Indent_Column(file));
   if (column > 0) {
     Set(file, FOF::Temp_Indent, column);
   } else {
@@ -400,12 +398,9 @@ void Space_To(Source_File::Handle&, FOF::Formatted_File file, std::string_view a
   if (arguments.empty()) return;
   int target;
   if (arguments[0] == '+') {
-    target =
-        Relative_Value(arguments, Value(file, FOF::Top_Lines) + 1 + Value(file, FOF::Header_Lines));
+    target = Relative_Value(arguments, FOF::First_Body_Line(file));
   } else if (arguments[0] == '-') {
-    target =
-        Relative_Value(arguments, Value(file, FOF::Page_Length) - Value(file, FOF::Bottom_Lines) -
-                                      Value(file, FOF::Footer_Lines));
+    target = Relative_Value(arguments, FOF::Last_Body_Line(file));
   } else {
     target = Numeric_Value(arguments);
   }

@@ -203,39 +203,14 @@ void Print_Contents(Source_File::Handle&, FOF::Formatted_File file, std::string_
   Contents::Print(file, arguments.empty() ? Default_Indent_Step : Numeric_Value(arguments));
 }
 
-// The first entry creates the file with the page geometry of that moment; a
-// failed creation is tried again at the next entry.
 void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  if (arguments.empty()) return;
-  if (!State.Index_Created) {
-    try {
-      long text_width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-                        FOF::Get_Value(file, FOF::Left_Margin) + 1;
-      long body_lines =
-          static_cast<long>(FOF::Get_Value(file, FOF::Page_Length)) -
-          (FOF::Get_Value(file, FOF::Header_Lines) + FOF::Get_Value(file, FOF::Footer_Lines) +
-           FOF::Get_Value(file, FOF::Top_Lines) + FOF::Get_Value(file, FOF::Bottom_Lines));
-      Index::Create(State.Index_File_Name, To_Int16(State.Index_Length),
-                    To_Int16(Check_Range<0, Max_Natural_15>(text_width)),
-                    To_Int16(Check_Range<0, Max_Natural_15>(body_lines)), FOF::Is_Utf8(file));
-      State.Index_Created = true;
-    } catch (...) {
-      Messages::Error(Message::M_4_1_H);
-    }
-  }
-  if (!State.Index_Created) return;
-  try {
-    FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
-    Index::Add_Entry(arguments, page.View());
-  } catch (...) {
-    // An entry whose page text cannot be made is dropped.
-  }
+  if (!arguments.empty()) Index::Record_Entry(file, arguments);
 }
 
 void Index_Length(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
   if (arguments.empty()) return;
   int length = Numeric_Value(arguments);
-  if (length > 0) State.Index_Length = length;
+  if (length > 0) Index::Set_Entry_Length(length);
 }
 
 void Save(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {

@@ -70,8 +70,7 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
     FOF::Put_Line(file, {});
     return;
   }
-  long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
+  long width = FOF::Contents_Width(file);
   if (width > Max_Line) throw range_error();
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + static_cast<long long>(text.size()) - 1;
@@ -106,8 +105,7 @@ void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std
   }
   static Utf8_Text::Column_Line line(Max_Line);
   static const std::string dots(Max_Line, '.');
-  long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
+  long width = FOF::Contents_Width(file);
   if (width > Max_Line) throw range_error();
   const long text_width = Utf8_Text::Width(text);
   long long start = static_cast<long long>(indent_step) * level + 1;

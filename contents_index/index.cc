@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/checked.h"
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/output_file.h"
@@ -16,6 +17,9 @@ namespace {
 
 Output_File::Handle index_file;
 bool is_open = false;
+// Whether Record_Entry created the file, with the two header lines.
+bool created = false;
+Bounded<1, Max_Natural_15> entry_length = Default_Entry_Length;
 int16_t entry_width = 0;
 // Every entry line has the same width, so one buffer made at creation serves
 // them all (the width may be up to 32767).
@@ -50,6 +54,8 @@ void Add_Entry_Columns(std::string_view text, std::string_view page_text) {
 void Initialize() {
   index_file.Close();
   is_open = false;
+  created = false;
+  entry_length = Default_Entry_Length;
   entry_width = 0;
   line.clear();
   columns.reset();
@@ -93,6 +99,28 @@ void Add_Entry(std::string_view text, std::string_view page_text) {
     index_file.Put_Line(line);
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_A);
+  }
+}
+
+void Set_Entry_Length(int length) { entry_length = length; }
+
+void Record_Entry(FOF::Formatted_File file, std::string_view text) {
+  if (!created) {
+    try {
+      Create(File_Name, To_Int16(entry_length),
+             To_Int16(Check_Range<0, Max_Natural_15>(FOF::Margin_Width(file))),
+             To_Int16(Check_Range<0, Max_Natural_15>(FOF::Body_Lines(file))), FOF::Is_Utf8(file));
+      created = true;
+    } catch (...) {
+      Messages::Error(Constants::Message::M_4_1_H);
+      return;
+    }
+  }
+  try {
+    FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
+    Add_Entry(text, page.View());
+  } catch (...) {
+    // An entry whose page text cannot be made is dropped.
   }
 }
 

@@ -134,6 +134,27 @@ void Set_Utf8(Formatted_File file, bool utf8);
 bool Is_Utf8(Formatted_File file);
 bool Room_For(Formatted_File file, int lines);
 
+// The page geometry from the settings of the moment, in 1-based printed
+// columns and page lines (the rules stand together in fof_internal.h).
+// The column a temporary indent counts from: left margin plus left indent.
+int Indent_Column(Formatted_File file);
+// The printed column where a body line starts: the indent column shifted by
+// the page offset.
+int Left_Start(Formatted_File file);
+// The last printed column of a body line: right margin less right indent,
+// shifted by the page offset.
+int Right_Limit(Formatted_File file);
+// The columns from the left start to the right limit.
+int Text_Width(Formatted_File file);
+// The columns from the left margin to the right margin, indents ignored.
+int Margin_Width(Formatted_File file);
+// The width of a contents line: the margin width less the page offset.
+int Contents_Width(Formatted_File file);
+// The first and the last body line of a page, and the number of body lines.
+int First_Body_Line(Formatted_File file);
+int Last_Body_Line(Formatted_File file);
+int Body_Lines(Formatted_File file);
+
 void Set_Header_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,
                      std::string_view center, std::string_view right);
 void Set_Footer_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,

@@ -32,17 +32,13 @@ char Underline_Byte(const Engine& e, char c) {
   return c;
 }
 
-int Right_Limit(const Engine& e) {
-  return Value(e, Right_Margin) - Value(e, Right_Indent) + Value(e, Page_Offset);
-}
-
 void Start_Line(Engine& e) {
   int position;
   if (Value(e, Temp_Indent) > 0) {
     position = Value(e, Temp_Indent) + Value(e, Page_Offset);
     e.Values[Temp_Indent] = 0;
   } else {
-    position = Value(e, Left_Margin) + Value(e, Left_Indent) + Value(e, Page_Offset);
+    position = Left_Start(e);
   }
   position = std::max(position, 1);
   if (position - 1 > Buffer_Size) throw range_error();
@@ -397,8 +393,7 @@ void Put_Nofill_Line(Engine& e, std::string_view text) {
   Start_Line(e);
   e.Line_Empty = true;
   if (e.Flags[Center]) {
-    const long width = (Value(e, Right_Margin) - Value(e, Right_Indent)) -
-                       (Value(e, Left_Margin) + Value(e, Left_Indent)) + 1;
+    const long width = Text_Width(e);
     if (width < 0) throw range_error();
     if (width > length) Put_Repeated(out, ' ', (width - length) / 2);
   }

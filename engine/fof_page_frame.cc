@@ -78,8 +78,8 @@ enum class Side { Left, Right, Center };
 void Put_Title_Columns(Engine& e, std::string_view left, std::string_view center,
                        std::string_view right, std::string_view page_number) {
   Utf8_Text::Column_Line& line = e.Title_Columns;
-  const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
-  const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
+  const int left_start = Title_Left(e);
+  const int right_end = Title_Right(e);
   const int width = right_end - left_start + 1;
   const int middle = (right_end - left_start) / 2 + left_start;
   if (right_end > Header_Columns) throw range_error();
@@ -182,7 +182,7 @@ void Output_Top_Of_Page(Engine& e) {
 // Line_Count is left as it is: the next top of page resets it.
 void Output_Bottom_Of_Page(Engine& e) {
   Reporting_Failures(Message::M_4_2_F, [&] {
-    const int body_end = Check_Range<0, Max_Line_Count>(Body_End(e));
+    const int body_end = Check_Range<0, Max_Line_Count>(Last_Body_Line(e));
     Put_Blank_Lines(e, std::max(0, body_end - e.Line_Count + 1));
     int footers = Value(e, Footer_Lines);
     if (footers > 0) {
@@ -214,8 +214,8 @@ void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view c
       return;
     }
     std::memset(e.Title_Line, ' ', sizeof e.Title_Line);
-    const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
-    const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
+    const int left_start = Title_Left(e);
+    const int right_end = Title_Right(e);
     const int width = right_end - left_start + 1;
     const int middle = (right_end - left_start) / 2 + left_start;
     if (right_end > Header_Columns) throw range_error();

@@ -83,7 +83,9 @@ TEST_F(CommandTest, EveryNameFindsItsRow) {
   for (const Command::Command_Row& row : Command::Command_Rows) {
     EXPECT_NE(row.Run, nullptr) << row.Names[0];
     for (std::string_view name : row.Names) {
-      if (!name.empty()) EXPECT_EQ(Command::Identify(name), row.Code) << name;
+      if (!name.empty()) {
+        EXPECT_EQ(Command::Identify(name), row.Code) << name;
+      }
     }
   }
 }
