@@ -12,6 +12,7 @@
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/output_file.h"
+#include "common/text_measure.h"
 #include "common/utf8_text.h"
 #include "engine/fof.h"
 #include "engine/var_strings.h"
@@ -58,16 +59,16 @@ struct Engine {
 
   // Work buffers, whose contents last for one operation only: the text line
   // being cut into words (with blanks behind it), the gaps found in a line
-  // whose placed gaps are not known, the header or footer line being
-  // composed and the title part being expanded into it.
+  // whose placed gaps are not known and the title part being expanded.
   char Padded_Text[Line_Buffer_Size + Text_Padding] = {};
   int Found_Gap_Start[Line_Buffer_Size] = {};
-  char Title_Line[Header_Columns] = {};
   char Expanded_Part[Header_Columns] = {};
 
   // Text is read as UTF-8 and measured in display columns, not in bytes.
   bool Utf8 = false;
-  // The header or footer line composed by columns, in UTF-8.
+  // The header or footer line being composed, by bytes or (UTF-8 parts that
+  // are not all ASCII) by columns.
+  Text_Measure::Byte_Line Title_Bytes{Header_Columns};
   Utf8_Text::Column_Line Title_Columns{Header_Columns};
 };
 
