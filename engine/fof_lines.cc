@@ -248,8 +248,11 @@ class Word_Cutter {
     at_ = Byte_Scan::First_Above_Blank(data_, 0, size_);
   }
 
-  // The next word; False when there is none.
-  bool Next(std::string_view& word) {
+  // The next word; False when there is none. Called for every word, and
+  // always inlined into the word loops: left to itself the link-time
+  // inliner drops it whenever code elsewhere grows, which costs a few
+  // percent of a run.
+  [[gnu::always_inline]] bool Next(std::string_view& word) {
     // Words are mostly one blank apart: that case is decided on one byte,
     // so the next word need not wait for the search.
     if (!first_word_ && at_ + 1 < size_ && !Is_Blank_Like(data_[at_ + 1])) {
