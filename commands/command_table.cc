@@ -2,8 +2,7 @@
 // built-in names and the function that carries it out. A new command is a
 // code in Command_Code (command.h), one row here and one handler in
 // layout_commands.cc or support_commands.cc; the counts and the name table
-// follow from the rows.
-#include <cstring>
+// (command.cc) follow from the rows.
 #include <iterator>
 
 #include "commands/actions.h"
@@ -87,33 +86,8 @@ constexpr bool In_Code_Order() {
 }
 static_assert(In_Code_Order(), "one row per command code, in code order");
 
-constexpr size_t Count_Names() {
-  size_t count = 0;
-  for (const Command_Row& row : Rows) {
-    for (const std::string_view& name : row.Names) count += name.empty() ? 0 : 1;
-  }
-  return count;
-}
-
-std::array<Name_Entry, Count_Names()> names;
-
 }  // namespace
 
 const std::span<const Command_Row> Command_Rows = Rows;
-const std::span<Name_Entry> Name_Table = names;
-
-// Storage order is row order and, within a row, the order of its names.
-void Fill_Name_Table() {
-  size_t entry = 0;
-  for (const Command_Row& row : Rows) {
-    for (std::string_view name : row.Names) {
-      if (name.empty()) continue;
-      names[entry].Code = row.Code;
-      std::memset(names[entry].Name, ' ', Command_Name_Length);
-      std::memcpy(names[entry].Name, name.data(), name.size());
-      ++entry;
-    }
-  }
-}
 
 }  // namespace Command

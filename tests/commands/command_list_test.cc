@@ -35,16 +35,14 @@ std::vector<std::string> Read_Lines(const std::string& path) {
 }
 
 // The code of a name as a number; 0 when the name is not a command.
-int Code_Of(const std::string& name) { return static_cast<int>(Command::Identify(name)); }
-
-class CommandListTest : public ::testing::Test {
- protected:
-  void SetUp() override { Command::Initialize(); }
-};
+int Code_Of(const std::string& name) {
+  static const Command::Name_Table names;
+  return static_cast<int>(names.Identify(name));
+}
 
 // In qlm.1 every command is one entry: ".TP", then ".B" or ".BR" with its
 // names, each written \&.name.
-TEST_F(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
+TEST(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
   std::vector<std::string> lines = Read_Lines(QLM_DOCS_DIR "/qlm.1");
   bool in_section = false;
   std::set<std::string> names;
@@ -81,7 +79,7 @@ TEST_F(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
 
 // The manual's summary chapter: one line per name, "(as .other)" for a name
 // of a command described under another name.
-TEST_F(CommandListTest, ManualSummaryListsEveryNameUnderItsCommand) {
+TEST(CommandListTest, ManualSummaryListsEveryNameUnderItsCommand) {
   std::vector<std::string> lines = Read_Lines(QLM_DOCS_DIR "/chapters/cmdlist.qlm");
   const std::regex row(R"(^\.(\S+) +(.*?) +[0-9]+\.[0-9]+$)");
   const std::regex alias(R"( \(as \.(\S+)\)$)");
