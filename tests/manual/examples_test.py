@@ -85,45 +85,47 @@ def blocks(path):
         i += 1
 
 
-def plain(line):
-    out = []
-    pos = 0
-    for c in line:
-        if c == "\b":
-            pos = max(pos - 1, 0)
-            continue
-        if pos == len(out):
-            out.append(c)
-        pos += 1
-    return "".join(out).rstrip(" ")
-
-
-def printed(line):
-    """The line as a printer shows it, read as UTF-8 (Latin-1 when it is not
-    valid UTF-8): every character takes the next column, a backspace goes
-    back one; a character struck over another keeps the same character or
-    the one under an underscore, a blank changes nothing, and any other
-    character replaces the one there."""
-    raw = line.encode("latin-1")
-    try:
-        text = raw.decode("utf-8")
-    except UnicodeDecodeError:
-        text = raw.decode("latin-1")
+def overstruck(text, strike):
+    """Walks a line as a printer does: every character takes the next
+    column, a backspace goes back one; strike(under, c) is what a column
+    shows when c is printed onto under (None for an empty column)."""
     cells = []
     pos = 0
     for c in text:
         if c == "\b":
             pos = max(pos - 1, 0)
             continue
-        while len(cells) <= pos:
-            cells.append(" ")
-        under = cells[pos]
-        if under == " " or (under == "_" and c != " "):
-            cells[pos] = c
-        elif c not in (" ", "_"):
-            cells[pos] = c
+        if pos == len(cells):
+            cells.append(strike(None, c))
+        else:
+            cells[pos] = strike(cells[pos], c)
         pos += 1
-    return "".join(cells).rstrip(" ").encode("utf-8").decode("latin-1")
+    return "".join(cells).rstrip(" ")
+
+
+def plain(line):
+    """The first character written in each column."""
+    return overstruck(line, lambda under, c: c if under is None else under)
+
+
+def printer_strike(under, c):
+    """A character struck over another keeps the same character or the one
+    under an underscore, a blank changes nothing, and any other character
+    replaces the one there."""
+    if under is None or under == " " or (under == "_" and c != " "):
+        return c
+    return under if c in (" ", "_") else c
+
+
+def printed(line):
+    """The line as a printer shows it, read as UTF-8 (Latin-1 when it is not
+    valid UTF-8)."""
+    raw = line.encode("latin-1")
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        text = raw.decode("latin-1")
+    return overstruck(text, printer_strike).encode("utf-8").decode("latin-1")
 
 
 def trimmed(lines):
