@@ -217,7 +217,7 @@ void Expand_Line(const Variable::State& variables, char* line, size_t& last, boo
 
 // The name shown in messages keeps its first 100 bytes; in UTF-8 without a
 // character cut in two.
-void Source_Loop::Show_File_Name(std::string_view name) {
+void Source_Loop::Show_File_Name(std::string_view name) const {
   if (utf8_text_) {
     name = name.substr(0, Utf8_Text::Whole_Prefix(name, Source_Position::Max_File_Name_Length));
   }

@@ -62,7 +62,7 @@ class Source_Loop final : public Command::Source_Processing {
  private:
   class Line_Source;
 
-  void Show_File_Name(std::string_view name);
+  void Show_File_Name(std::string_view name) const;
   void Step_Counters();
   void Blank_Line();
   void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view command);
