@@ -620,7 +620,10 @@ def check_bad_inputs(render):
                     "subprocess.run(sys.argv[1:], check=True); "
                     "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
                     render, "-o", path("long.pdf"), path("long.txt")], timeout=120).stdout
-        if int(peak) > 120 * 1024:
+        # A sanitizer build keeps freed memory in quarantine: its peak says
+        # nothing of the program's.
+        sanitized = b"__asan_init" in open(render, "rb").read()
+        if int(peak) > 120 * 1024 and not sanitized:
             fail("a 30 MB line takes %d KB to render as PDF" % int(peak))
         if pdf_pages(path("long.pdf")) < 10:
             fail("a 30 MB line is not wrapped onto further sheets")
