@@ -727,6 +727,13 @@ def check_usage(render):
         result = run([render, "-o", work, source], check=False)
         if result.returncode != 1 or b"Is a directory" not in result.stderr:
             fail("-o of a directory: status %d, %r" % (result.returncode, result.stderr))
+        # An output name of the longest length a name may have: the private
+        # name it is written under first fits as well.
+        longest = os.path.join(work, "n" * 251 + ".txt")
+        run([render, "-o", longest, source])
+        if open(longest, "rb").read() != b"a <&> b\n\f":
+            fail("an output name of 255 bytes")
+        os.unlink(longest)
         leftovers = [n for n in os.listdir(work) if re.search(r"\.[A-Za-z0-9]{6}$", n)]
         if leftovers:
             fail("temporary files left: %s" % leftovers)
