@@ -18,11 +18,6 @@ constexpr char32_t Form_Feed_Code = 12;
 constexpr char32_t Carriage_Return_Code = 13;
 constexpr std::size_t Tab_Width = 8;
 
-// Bytes and code points that a printer does not print.
-bool Is_Control(char32_t code) {
-  return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
-}
-
 // The length of the UTF-8 sequence that BYTE begins; 0 when it begins none.
 int Sequence_Length(unsigned char byte) {
   if (byte >= 0xC2 && byte <= 0xDF) return 2;
@@ -443,6 +438,26 @@ void Append_Utf8(std::string& out, char32_t code) {
   utf8proc_uint8_t bytes[4];
   utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
   out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
+std::string Printable_Text(std::string_view text) {
+  std::string printable;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    int length = bytes[i] < 0x80 ? 1 : Sequence_Length(bytes[i]);
+    long code = length > 0 && i + static_cast<std::size_t>(length) <= text.size()
+                    ? Decode_Sequence(bytes + i, length)
+                    : -1;
+    if (code < 0) {
+      Append_Utf8(printable, Replacement_Character);
+      ++i;
+      continue;
+    }
+    auto point = static_cast<char32_t>(code);
+    if (!Is_Control(point) && !Is_Noncharacter(point)) Append_Utf8(printable, point);
+    i += static_cast<std::size_t>(length);
+  }
+  return printable;
 }
 
 void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell) {

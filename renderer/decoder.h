@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Renderer {
@@ -85,6 +86,22 @@ void Append_Utf8(std::string& out, char32_t code);
 // Appends what a cell shows in UTF-8: blanks for blank and tab columns,
 // nothing for the second column of a wide character.
 void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell);
+
+// Bytes and code points that a printer does not print.
+inline bool Is_Control(char32_t code) {
+  return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+}
+
+// The code points that Unicode keeps out of interchange (U+FDD0 to U+FDEF,
+// and the last two of every plane).
+inline bool Is_Noncharacter(char32_t code) {
+  return (code >= 0xFDD0 && code <= 0xFDEF) || (code < Raw_Byte && (code & 0xFFFE) == 0xFFFE);
+}
+
+// TEXT as valid UTF-8 (a byte that is not part of valid UTF-8 becomes
+// U+FFFD) without control characters or non-characters: a title as the PDF
+// and HTML forms give it.
+std::string Printable_Text(std::string_view text);
 
 // Display width of a code point that is not a control: 0, 1 or 2 columns,
 // as the formatter's UTF-8 runs count it.

@@ -53,7 +53,9 @@ void Append_Family(std::string& out, std::string_view family) {
 }
 
 // The escaped UTF-8 text of a cell.
+// A non-character is left out: it is an error in an HTML page.
 void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
+  if (cell.Kind == Cell_Kind::Character && Is_Noncharacter(cell.Code)) return;
   if (cell.Kind == Cell_Kind::Character && cell.Mark_Count == 0) {
     if (cell.Code == U'&') {
       out += "&amp;";
@@ -83,7 +85,7 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"qlmrender\">\n"
       "<title>";
-  Append_Escaped(head, options.Title);
+  Append_Escaped(head, Printable_Text(options.Title));
   head +=
       "</title>\n"
       "<style>\n"

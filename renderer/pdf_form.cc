@@ -119,7 +119,9 @@ Pdf_Writer::Pdf_Writer(const Form_Options& options, Font_Set& fonts, Output& out
   s.layout = Compute_Layout(options.Paper_Size, fonts.Advance_Em(), options.Measure);
   s.surface = cairo_pdf_surface_create_for_stream(Write_Out, state_, s.layout.Page_Width,
                                                   s.layout.Page_Height);
-  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE, options.Title.c_str());
+  // cairo takes UTF-8 only; a file name may be anything.
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE,
+                                 Printable_Text(options.Title).c_str());
   std::string creator = "qlmrender ";
   creator += Version_Number;
   cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());

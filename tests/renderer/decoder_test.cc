@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/utf8_text.h"
@@ -339,6 +340,20 @@ TEST(Decoder, WidthsAreTheFormattersOwn) {
     ASSERT_EQ(codes.size(), 1u) << escaped;
     EXPECT_EQ(Renderer::Width_Of(codes[0]), columns) << escaped;
   }
+}
+
+// A title as the PDF and HTML forms give it.
+TEST(PrintableText, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain", "plain"},
+      {"caf\\xc3\\xa9", "caf\xc3\xa9"},
+      {"caf\\xe9", "caf\xef\xbf\xbd"},
+      {"a\\eb\\x7fc\\xc2\\x85d", "abcd"},
+      {"x\\xef\\xbf\\xbfy\\xef\\xb7\\x90z", "xyz"},
+      {"\\xe4\\xb8", "\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const auto& [escaped, expected] : cases)
+    EXPECT_EQ(Renderer::Printable_Text(E2E::Decode_Escaped(escaped)), expected) << escaped;
 }
 
 // The text form: the characters as they were, without overstrikes.

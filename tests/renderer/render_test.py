@@ -705,6 +705,23 @@ def check_usage(render):
         html = run([render, "-T", "html", "--title", "T <&>", source]).stdout.decode()
         if "a &lt;&amp;&gt; <b>b</b>\n" not in html or "<title>T &lt;&amp;&gt;</title>" not in html:
             fail("html form does not escape: %r" % html)
+        # Control characters and non-characters never reach the HTML, and a
+        # title that is not UTF-8 is shown with U+FFFD in both forms.
+        odd = os.path.join(work, "odd.txt")
+        open(odd, "wb").write("a\uffffb\ufdd0c\U0010fffed\r\n\f".encode())
+        page = run([render, "-T", "html", "--title", "T\x1b<\x7f>", odd]).stdout
+        if b"\x1b" in page or b"\x7f" in page or "\uffff".encode() in page or \
+                "\ufdd0".encode() in page or b"<title>T&lt;&gt;</title>" not in page or \
+                b"abcd\n" not in page:
+            fail("control characters or non-characters in the HTML: %r" % page[-200:])
+        open(os.path.join(work, "odd.html"), "wb").write(page)
+        check_html(os.path.join(work, "odd.html"), 1)
+        latin_name = os.path.join(work.encode(), b"caf\xe9\x1b.txt")
+        shutil.copy(source, latin_name)
+        run([render, "-o", os.path.join(work, "latin.pdf"), latin_name])
+        if "caf\ufffd.txt" not in run(["pdfinfo", os.path.join(work, "latin.pdf")]).stdout.decode():
+            fail("a title that is not UTF-8 is not shown with U+FFFD")
+        os.unlink(latin_name)
         pdf = os.path.join(work, "titled.pdf")
         run([render, "--title", "A title", "-o", pdf, source])
         if not re.search(r"^Title:\s+A title$", run(["pdfinfo", pdf]).stdout.decode(), re.M):
