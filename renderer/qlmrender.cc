@@ -69,6 +69,13 @@ struct file_error : std::exception {
   const char* what() const noexcept override { return "file_error"; }
 };
 
+// The output file named is the input file.
+struct output_is_input : std::exception {
+  explicit output_is_input(std::string name) : Name(std::move(name)) {}
+  std::string Name;
+  const char* what() const noexcept override { return "output_is_input"; }
+};
+
 struct Options {
   std::optional<Form> Kind;
   Paper Paper_Size = Paper::A4;
@@ -202,6 +209,14 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   const std::string& Name() const { return name_; }
+
+  // True when NAME (its link followed) is the file being read.
+  bool Is(const std::string& name) const {
+    struct stat read {};
+    struct stat named {};
+    return fstat(fd_, &read) == 0 && stat(name.c_str(), &named) == 0 &&
+           read.st_dev == named.st_dev && read.st_ino == named.st_ino;
+  }
 
   // Reads the whole input, handing each piece to TAKE. KEEP: it will be read
   // again.
@@ -347,6 +362,10 @@ int Render(const Options& options) {
   bool automatic = options.Input_Encoding == Encoding::Automatic;
   Input input(options.Input_Name);
 
+  // Replacing the input by its own rendering would lose it.
+  if (!options.Output_Name.empty() && input.Is(options.Output_Name))
+    throw output_is_input(options.Output_Name);
+
   Form_Options form_options;
   form_options.Kind = form;
   form_options.Paper_Size = options.Paper_Size;
@@ -460,6 +479,9 @@ int Main(int argc, char** argv) {
     return Render(options);
   } catch (const file_error& failure) {
     std::fprintf(stderr, "qlmrender: %s: %s\n", failure.Name.c_str(), std::strerror(failure.Error));
+  } catch (const output_is_input& failure) {
+    std::fprintf(stderr, "qlmrender: %s: the output file is also the input file\n",
+                 failure.Name.c_str());
   } catch (const font_missing& failure) {
     std::fprintf(stderr,
                  "qlmrender: no font was found for '%s' (Debian package fonts-dejavu-core has "

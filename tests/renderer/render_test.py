@@ -741,6 +741,18 @@ def check_usage(render):
         if reader.communicate(timeout=60)[0] != b"a <&> b\n\f" or not stat.S_ISFIFO(
                 os.lstat(fifo).st_mode):
             fail("-o of a FIFO is not written in place")
+        # The input named as the output, by its name, through a link, or as
+        # standard input: refused, nothing written.
+        os.symlink("in.txt", os.path.join(work, "in-link.txt"))
+        before = open(source, "rb").read()
+        for args, stdin in ((["-o", source, source], None),
+                            (["-T", "pdf", "-o", os.path.join(work, "in-link.txt"), source], None),
+                            (["-T", "html", "-o", source], open(source, "rb"))):
+            result = subprocess.run([render, *args], stdin=stdin, capture_output=True, timeout=60)
+            if result.returncode != 1 or b"the output file is also the input file" not in \
+                    result.stderr or open(source, "rb").read() != before:
+                fail("output = input %s: status %d, %r" % (args, result.returncode, result.stderr))
+        os.unlink(os.path.join(work, "in-link.txt"))
         result = run([render, "-o", work, source], check=False)
         if result.returncode != 1 or b"Is a directory" not in result.stderr:
             fail("-o of a directory: status %d, %r" % (result.returncode, result.stderr))
