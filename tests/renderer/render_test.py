@@ -13,6 +13,7 @@ Usage: render_test.py CHECK ARGS...
   reproducible QLMRENDER             identical PDFs from identical runs
   glyph_pixels QLMRENDER             marks, wide characters, fallback bold, boxes in pixels
   narrow QLM QLMRENDER DOCS          the manual's HTML in a 400-pixel window
+  signals QLMRENDER                  interrupted runs, closed standard descriptors
   bad_inputs QLMRENDER               empty, huge, missing and unwritable files
   usage QLMRENDER                    options, forms, exit statuses
   cases QLM QLMRENDER CASES          the text form of every end-to-end case
@@ -29,6 +30,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 import zlib
 
@@ -664,6 +666,56 @@ def check_bad_inputs(render):
     print("bad inputs: empty, without form feeds, 10 and 30 MB lines, missing, unwritable")
 
 
+def check_signals(render):
+    """An interrupted run removes its private file, keeps the old output,
+    says "Interrupted" and ends with 128 plus the signal; closed standard
+    descriptors are opened on the null device first, so that no file of the
+    run takes their place."""
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "long.txt")
+        open(source, "wb").write(b"long line " * (4 * 1024 * 1024))
+        target = os.path.join(work, "out.pdf")
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            open(target, "wb").write(b"old")
+            child = subprocess.Popen([render, "-o", target, source], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            # Once the private file exists, the run is writing.
+            for _ in range(200):
+                if any(n.startswith(".qlm-") for n in os.listdir(work)):
+                    break
+                time.sleep(0.02)
+            child.send_signal(number)
+            _, err = child.communicate(timeout=60)
+            if child.returncode != 128 + number or err != b"Interrupted\n":
+                fail("signal %d: status %d, %r" % (number, child.returncode, err))
+            if sorted(os.listdir(work)) != ["long.txt", "out.pdf"] or \
+                    open(target, "rb").read() != b"old":
+                fail("signal %d left %s" % (number, os.listdir(work)))
+        small = os.path.join(work, "small.txt")
+        open(small, "wb").write(b"a b\bb\r\n\f")
+        out = os.path.join(work, "out.txt")
+        open(out, "wb").write(b"old")
+
+        def closed(*descriptors):
+            return lambda: [os.close(d) for d in descriptors]
+
+        result = subprocess.run([render, "-o", out, small], preexec_fn=closed(0, 1),
+                                capture_output=False, timeout=60)
+        if result.returncode != 0 or open(out, "rb").read() != b"a b\n\f":
+            fail("with standard input and output closed: status %d, %r" %
+                 (result.returncode, open(out, "rb").read()))
+        pdf = os.path.join(work, "piped.pdf")
+        reader, writer = os.pipe()
+        os.write(writer, b"a b\bb\r\n\f")
+        os.close(writer)
+        result = subprocess.run([render, "-T", "pdf", "-o", pdf], stdin=reader,
+                                preexec_fn=closed(1), timeout=60)
+        os.close(reader)
+        if result.returncode != 0 or pdf_pages(pdf) != 1:
+            fail("a piped input with standard output closed: status %d" % result.returncode)
+    print("signals: interrupted runs leave the old output; closed descriptors")
+
+
 def check_usage(render):
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "in.txt")
@@ -883,7 +935,7 @@ def main():
               "utf8": check_utf8, "bad_inputs": check_bad_inputs, "usage": check_usage,
               "cases": check_cases, "documents": check_documents,
               "reproducible": check_reproducible, "glyph_pixels": check_glyph_pixels,
-              "narrow": check_narrow}
+              "narrow": check_narrow, "signals": check_signals}
     checks[check](*args)
 
 
