@@ -269,8 +269,8 @@ class Input {
 };
 
 // The output: standard output, or the named file, replaced through the
-// output layer only when everything is written. A symbolic link stays one:
-// the file it names is replaced.
+// output layer only when everything is written. A symbolic link named as
+// the output is replaced, never followed (it may have been planted there).
 class Output_Target {
  public:
   explicit Output_Target(const std::string& name) : name_(name) {
@@ -278,18 +278,12 @@ class Output_Target {
       out_.emplace(STDOUT_FILENO);
       return;
     }
-    std::string target = name;
-    char* resolved = realpath(name.c_str(), nullptr);
-    if (resolved != nullptr) {
-      target = resolved;
-      std::free(resolved);
-    }
     try {
-      file_.Create(target, Output_File::Kind::Document);
+      file_.Create(name, Output_File::Kind::Document);
     } catch (const Output_File::cannot_create_output_file&) {
       int error = errno;
       struct stat info {};
-      if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+      if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
       throw file_error(name_, error != 0 ? error : EIO);
     }
     out_.emplace(file_);

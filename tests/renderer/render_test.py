@@ -778,14 +778,16 @@ def check_usage(render):
         run([render, "--title", "A title", "-o", pdf, source])
         if not re.search(r"^Title:\s+A title$", run(["pdfinfo", pdf]).stdout.decode(), re.M):
             fail("--title does not reach the PDF")
-        # A symbolic link stays one, its file is replaced; a FIFO is written
-        # in place, never replaced by a file.
+        # A symbolic link at the output is replaced, never followed (it may
+        # have been planted to reach another file); a FIFO is written in
+        # place, never replaced by a file.
         open(os.path.join(work, "real.txt"), "wb").write(b"old\n")
         os.symlink("real.txt", os.path.join(work, "link.txt"))
         run([render, "-o", os.path.join(work, "link.txt"), source])
-        if not os.path.islink(os.path.join(work, "link.txt")) or \
-                open(os.path.join(work, "real.txt"), "rb").read() != b"a <&> b\n\f":
-            fail("-o through a symbolic link")
+        if os.path.islink(os.path.join(work, "link.txt")) or \
+                open(os.path.join(work, "link.txt"), "rb").read() != b"a <&> b\n\f" or \
+                open(os.path.join(work, "real.txt"), "rb").read() != b"old\n":
+            fail("-o of a symbolic link")
         fifo = os.path.join(work, "fifo")
         os.mkfifo(fifo)
         reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
