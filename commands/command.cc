@@ -96,7 +96,7 @@ int Numeric_Value(std::string_view text) {
   std::string detail;
   detail.reserve(text.size() + 2);
   detail.append("\"").append(text).append("\"");
-  Messages::Error(Message::M_4_1_O, detail);
+  Messages::Error(Message::M_4_1_O, detail, Messages::Subject{{text}});
   return 0;
 }
 

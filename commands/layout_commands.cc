@@ -1,6 +1,7 @@
 // The commands that shape the text and the page.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "commands/actions.h"
@@ -74,7 +75,7 @@ void Set_Margin(FOF::Formatted_File file, std::string_view arguments, Value_Kind
   if (kind == FOF::Left_Margin && value == 0) value = 1;
   Set(file, kind, value);
   if (!Margins_Valid(file)) {
-    Messages::Error(Message::M_4_1_N);
+    Messages::Error(Message::M_4_1_N, Messages::Subject{{std::to_string(value)}});
     Set(file, kind, old);
   }
 }
@@ -87,7 +88,8 @@ void Set_Title_Count(FOF::Formatted_File file, std::string_view arguments, bool 
   }
   int n = Numeric_Value(arguments);
   if (n > FOF::Max_Title_Lines) {
-    Messages::Error(Message::M_4_1_E);
+    Messages::Error(Message::M_4_1_E,
+                    Messages::Subject{{std::to_string(n), "0", std::to_string(FOF::Max_Title_Lines)}});
     return;
   }
   Set(file, kind, n);
@@ -119,7 +121,8 @@ void Set_Title(FOF::Formatted_File file, std::string_view arguments, bool header
     if (digit > 0 && digit <= count) {
       line = digit;
     } else {
-      Messages::Error(Message::M_4_1_E);
+      Messages::Error(Message::M_4_1_E,
+                      Messages::Subject{{std::to_string(digit), "1", std::to_string(count)}});
     }
     i = 1;
   }
@@ -284,7 +287,7 @@ void Temporary_Indent(Source_File::Handle&, FOF::Formatted_File file, std::strin
   if (column > 0) {
     Set(file, FOF::Temp_Indent, column);
   } else {
-    Messages::Error(Message::M_4_1_G);
+    Messages::Error(Message::M_4_1_G, Messages::Subject{{std::to_string(column)}});
   }
 }
 
@@ -381,7 +384,7 @@ void Page_Number_Style(Source_File::Handle&, FOF::Formatted_File file, std::stri
       format = FOF::Number_Format::Upper_Roman;
       break;
     default:
-      Messages::Error(Message::M_4_1_Q);
+      Messages::Error(Message::M_4_1_Q, Messages::Subject{{word}});
       return;
   }
   FOF::Set_Page_Number_Format(file, format, rest);
@@ -411,7 +414,8 @@ void Space_To(Source_File::Handle&, FOF::Formatted_File file, std::string_view a
   }
   int current = FOF::Get_Line_Count(file);
   if (target < current) {
-    Messages::Error(Message::M_4_1_S);
+    Messages::Error(Message::M_4_1_S,
+                    Messages::Subject{{std::to_string(target), std::to_string(current)}});
     return;
   }
   int distance = target - current;
@@ -452,7 +456,8 @@ void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view argu
     }
     pending = Pending::Nothing;
     if (length == Write_Buffer_Length) {
-      Messages::Error(Message::M_4_1_X);
+      Messages::Error(Message::M_4_1_X,
+                      Messages::Subject{{std::to_string(Write_Buffer_Length)}});
       if (FOF::Is_Utf8(file)) length = Whole_Characters(buffer, out, arguments.substr(at + 1));
       break;
     }

@@ -1,11 +1,13 @@
 // The commands for registers, variables, special characters, macros, files,
 // contents tables, the index, the settings stack, the console and renaming.
+#include <string>
 #include <string_view>
 
 #include "commands/actions.h"
 #include "common/characters.h"
 #include "common/console.h"
 #include "common/messages.h"
+#include "common/source_file.h"
 #include "common/source_position.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
@@ -75,7 +77,7 @@ void Number_Register(Source_File::Handle&, FOF::Formatted_File, std::string_view
   }
   char letter = word[0];
   if (letter < 'a' || letter > 'z') {
-    Messages::Error(Message::M_4_1_P, Register_Bad_Letter);
+    Messages::Error(Message::M_4_1_P, Register_Bad_Letter, Messages::Subject{{word}});
     return;
   }
   Variable::Set_Register(letter, To_Int16(Relative_Value(value, Variable::Register(letter))));
@@ -122,7 +124,7 @@ void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_
   bool ok = false;
   Macro::Macro_Handle macro = Macro::Define(arguments, ok);
   if (!ok) {
-    Messages::Error(Message::M_4_1_K);
+    Messages::Error(Message::M_4_1_K, Messages::Subject{{arguments}});
     return;
   }
   char buffer[Macro_Line_Length];
@@ -146,7 +148,7 @@ void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_
       // position must stay where it is.
       Macro::Copy_Lines(macro, word);
     } else {
-      Messages::Error(Message::M_4_1_M);
+      Messages::Error(Message::M_4_1_M, Messages::Subject{{word}});
     }
   }
   Macro::Close(macro);
@@ -163,8 +165,15 @@ void Include(Source_File::Handle&, FOF::Formatted_File, std::string_view argumen
     Messages::Error(Message::M_4_1_F);
     return;
   }
+  // The detail names the line of this command, not the file that failed.
+  const std::string including_file(Source_Position::File_Name());
+  const int including_line = Source_Position::Line_Number();
   bool ok = State.Include != nullptr && State.Include(arguments);
-  if (!ok) Messages::Error(Message::M_4_1_F, arguments);
+  if (!ok) {
+    Messages::Error(Message::M_4_1_F, arguments,
+                    Messages::Subject{{arguments, Source_File::Open_Failure()}, including_file,
+                                      including_line});
+  }
 }
 
 void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
@@ -172,7 +181,8 @@ void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view
   if (!arguments.empty()) {
     table = Numeric_Value(arguments);
     if (table > Last_Contents_Table) {
-      Messages::Warning(Message::M_4_3_B);
+      Messages::Warning(Message::M_4_3_B, Messages::Subject{{std::to_string(table),
+                                                              std::to_string(Last_Contents_Table)}});
       table = 0;
     }
   }
@@ -220,7 +230,7 @@ void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_vie
                     To_Int16(Check_Range<0, Max_Natural_15>(body_lines)), FOF::Is_Utf8(file));
       State.Index_Created = true;
     } catch (...) {
-      Messages::Error(Message::M_4_1_H);
+      Messages::Error(Message::M_4_1_H, Messages::Subject{{State.Index_File_Name}});
     }
   }
   if (!State.Index_Created) return;
@@ -255,7 +265,11 @@ void Rename(Source_File::Handle&, FOF::Formatted_File, std::string_view argument
   }
   std::string_view old_name, new_name;
   Split_Argument(arguments, old_name, new_name);
-  if (!Rename_Command(old_name, new_name)) Messages::Error(Message::M_4_1_V);
+  if (!Rename_Command(old_name, new_name)) {
+    const char command_character = Variable::Command_Character();
+    Messages::Error(Message::M_4_1_V,
+                    Messages::Subject{{old_name, std::string_view(&command_character, 1)}});
+  }
 }
 
 }  // namespace Handlers

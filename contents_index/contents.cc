@@ -72,10 +72,10 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
   }
   long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
                FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
-  if (width > Max_Line) throw range_error();
+  if (width > Max_Line) throw range_error(width, 0, Max_Line);
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + static_cast<long long>(text.size()) - 1;
-  if (start < 1 || text_end > Max_Line) throw range_error();
+  if (start < 1 || text_end > Max_Line) throw range_error(static_cast<long>(text_end), 1, Max_Line);
 
   char line[Max_Line];
   if (width > 0) std::memset(line, ' ', static_cast<size_t>(width));
@@ -90,7 +90,7 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
     line[position - 1] = '.';
   }
 
-  if (page_blank < 1) throw range_error();
+  if (page_blank < 1) throw range_error(page_blank, 1, Max_Line);
   line[page_blank - 1] = ' ';
   std::memcpy(line + page_blank, page_text.data(), page_text.size());
   FOF::Put_Line(file, std::string_view(line, static_cast<size_t>(width)));
@@ -108,11 +108,11 @@ void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std
   static const std::string dots(Max_Line, '.');
   long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
                FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
-  if (width > Max_Line) throw range_error();
+  if (width > Max_Line) throw range_error(width, 0, Max_Line);
   const long text_width = Utf8_Text::Width(text);
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + text_width - 1;
-  if (start < 1 || text_end > Max_Line) throw range_error();
+  if (start < 1 || text_end > Max_Line) throw range_error(static_cast<long>(text_end), 1, Max_Line);
 
   line.Clear(static_cast<size_t>(std::max(width, 0L)));
   line.Place(static_cast<long>(start), text);
@@ -127,7 +127,7 @@ void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std
                std::string_view(dots).substr(0, static_cast<size_t>(width - after_text)));
   }
 
-  if (page_blank < 1) throw range_error();
+  if (page_blank < 1) throw range_error(page_blank, 1, Max_Line);
   line.Place(page_blank, " ");
   line.Place(page_blank + 1, page_text);
   FOF::Put_Line(file, line.Bytes(static_cast<size_t>(width)));
@@ -216,7 +216,8 @@ void Print(FOF::Formatted_File file, int indent_step) {
     FOF::Set_Flag(file, FOF::Fill, false);
     Table& table = tables[current_table];
     if (!table.Is_Open) {
-      Messages::Warning(Constants::Message::M_4_3_E);
+      Messages::Warning(Constants::Message::M_4_3_E,
+                        Messages::Subject{{std::to_string(current_table)}});
     } else {
       table.Is_Open = false;
       Print_Table(file, indent_step, table.File);

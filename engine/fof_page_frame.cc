@@ -43,7 +43,7 @@ std::string_view Expand_Title_Part(Engine& e, std::string_view part, std::string
 void Place_Columns(Engine& e, int column, std::string_view bytes) {
   if (bytes.empty()) return;
   if (column < 1 || column - 1 + static_cast<long>(bytes.size()) > Header_Columns) {
-    throw range_error();
+    throw range_error(column - 1 + static_cast<long>(bytes.size()), 0, Header_Columns);
   }
   std::memcpy(e.Title_Line + column - 1, bytes.data(), bytes.size());
 }
@@ -82,7 +82,7 @@ void Put_Title_Columns(Engine& e, std::string_view left, std::string_view center
   const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
   const int width = right_end - left_start + 1;
   const int middle = (right_end - left_start) / 2 + left_start;
-  if (right_end > Header_Columns) throw range_error();
+  if (right_end > Header_Columns) throw range_error(right_end, 0, Header_Columns);
   line.Clear(static_cast<size_t>(std::max(right_end, 0)));
   auto place = [&](std::string_view part, Side side) {
     if (part.empty()) return;
@@ -218,7 +218,7 @@ void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view c
     const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
     const int width = right_end - left_start + 1;
     const int middle = (right_end - left_start) / 2 + left_start;
-    if (right_end > Header_Columns) throw range_error();
+    if (right_end > Header_Columns) throw range_error(right_end, 0, Header_Columns);
 
     auto place = [&](std::string_view part, Side side) {
       if (part.empty()) return;

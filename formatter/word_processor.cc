@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "commands/command.h"
 #include "common/byte_scan.h"
@@ -29,8 +30,13 @@ int macro_calls_in_a_row = 0;          // since the last source line was read
 long long line_limit = No_Line_Limit;  // lines a run may read; negative: any
 long long lines_read = 0;              // source and macro lines read in this run
 bool utf8_text = false;                // the output counts UTF-8 characters as columns
+bool utf8_noted = false;               // the run was told that its text is UTF-8
 
 struct line_limit_reached {};
+
+// Why a file was not read, for its report.
+constexpr std::string_view Include_Refused = "includes nest too deep, or a file includes itself";
+constexpr std::string_view Not_Read_To_End = "it could not be read to its end";
 
 using Characters::Is_Blank_Like;
 
@@ -181,7 +187,9 @@ class Expansion {
       value = Variable::Get_Var(name);
     }
     if (value.empty()) {
-      Messages::Error(Message::M_4_1_Z);
+      Messages::Error(Message::M_4_1_Z,
+                      Messages::Subject{{name, std::string_view(&special_.variable, 1),
+                                         std::string_view(&special_.escape, 1)}});
       return;
     }
     // A value of blanks only (an unused macro parameter) inserts nothing.
@@ -219,7 +227,7 @@ void Expand_Line(char* line, size_t& last, bool utf8) {
     std::memcpy(line, expansion.Result(), expansion.Length());
     last = Without_Trailing_Blanks(line, expansion.Length());
   } catch (...) {
-    Messages::Error(Message::M_4_1_C);
+    Messages::Error(Message::M_4_1_C, Messages::Subject{{std::to_string(Line_Length)}});
   }
 }
 
@@ -250,6 +258,13 @@ void Step_Counters() {
   Step_Counter(Variable::Underline_Count, Variable::Set_Underline_Count, FOF::Underline);
 }
 
+// A run without -u8 that reads UTF-8 text is told once that -u8 exists.
+void Note_Utf8_Text(std::string_view line) {
+  if (utf8_text || utf8_noted || !Utf8_Text::Holds_Multibyte_Character(line)) return;
+  utf8_noted = true;
+  Messages::Note(Constants::Utf8_Note);
+}
+
 // Where the lines come from: the source file, or the macro that a line
 // called, until that macro ends.
 class Line_Source {
@@ -271,6 +286,7 @@ class Line_Source {
     if (reading_source_) {
       last = source_.Get_Line(line, Line_Length, Source_File::Line_Cut::At_Blank);
       Source_Position::Increment_Line_Number();
+      Note_Utf8_Text(std::string_view(line, last));
       macro_calls_in_a_row = 0;
     } else {
       std::string_view macro_line = Macro::Get_Line(macro_);
@@ -284,7 +300,8 @@ class Line_Source {
   // is running. A call after too many in a row ends every macro instead.
   void Call_Macro(std::string_view word, std::string_view arguments) {
     if (++macro_calls_in_a_row >= Max_Macro_Calls_In_A_Row) {
-      Messages::Error(Message::M_4_2_Z);
+      Messages::Error(Message::M_4_2_Z,
+                      Messages::Subject{{word, std::to_string(Max_Macro_Calls_In_A_Row)}});
       if (!reading_source_) Macro::Close(macro_);
       reading_source_ = true;
       return;
@@ -320,7 +337,9 @@ void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_v
   }
   Command::Command_Code code = Command::Identify(word);
   if (code == Command::Command_Code::Unknown) {
-    Messages::Error(Message::M_4_1_V);
+    const char command_character = Variable::Command_Character();
+    Messages::Error(Message::M_4_1_V,
+                    Messages::Subject{{word, std::string_view(&command_character, 1)}});
     return;
   }
   int line_number = Source_Position::Line_Number();
@@ -391,6 +410,7 @@ bool Process_File(std::string_view name) {
   // includes when it includes itself more than once.
   bool ok = active_files <= Max_Include_Depth &&
             (active_files == 0 || ++include_activations <= Max_Include_Activations);
+  if (!ok) Source_File::Set_Open_Failure(Include_Refused);
   if (ok) {
     try {
       source.Open(name);
@@ -408,6 +428,7 @@ bool Process_File(std::string_view name) {
     Process_Lines(source, name);
   } catch (...) {
     processed = false;
+    Source_File::Set_Open_Failure(Not_Read_To_End);
   }
   --active_files;
   source.Close();
@@ -431,6 +452,7 @@ void Reset(long long line_limit_of_run) {
   lines_read = 0;
   line_limit = line_limit_of_run;
   utf8_text = false;
+  utf8_noted = false;
 }
 
 }  // namespace Word_Processor
