@@ -47,8 +47,7 @@ void Fill_Places(std::string& line, std::string_view text, const Subject& subjec
 
 // The colours only where a person looks: a terminal, and no NO_COLOR.
 bool Use_Colour() {
-  static const bool colour = isatty(fileno(stderr)) == 1 && std::getenv("NO_COLOR") == nullptr;
-  return colour;
+  return isatty(fileno(stderr)) == 1 && std::getenv("NO_COLOR") == nullptr;
 }
 
 // "FILE:LINE: " or, before any source line was read, "PROGRAM: ".

@@ -81,7 +81,7 @@ void Handle::Open(std::string_view name) {
   if (fstat(fileno(file), &status) != 0 ||
       !Is_Source_Kind(status.st_mode, isatty(fileno(file)) == 1)) {
     std::fclose(file);
-    Refuse("not a file, a FIFO or a terminal");
+    Refuse(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a file, a FIFO or a terminal");
   }
   regular_ = S_ISREG(status.st_mode);
   // A file this run is writing (a document that includes its own output) is
