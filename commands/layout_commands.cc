@@ -88,8 +88,8 @@ void Set_Title_Count(FOF::Formatted_File file, std::string_view arguments, bool 
   }
   int n = Numeric_Value(arguments);
   if (n > FOF::Max_Title_Lines) {
-    Messages::Error(Message::M_4_1_E,
-                    Messages::Subject{{std::to_string(n), "0", std::to_string(FOF::Max_Title_Lines)}});
+    Messages::Error(Message::M_4_1_E, Messages::Subject{{std::to_string(n), "0",
+                                                         std::to_string(FOF::Max_Title_Lines)}});
     return;
   }
   Set(file, kind, n);
@@ -456,8 +456,7 @@ void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view argu
     }
     pending = Pending::Nothing;
     if (length == Write_Buffer_Length) {
-      Messages::Error(Message::M_4_1_X,
-                      Messages::Subject{{std::to_string(Write_Buffer_Length)}});
+      Messages::Error(Message::M_4_1_X, Messages::Subject{{std::to_string(Write_Buffer_Length)}});
       if (FOF::Is_Utf8(file)) length = Whole_Characters(buffer, out, arguments.substr(at + 1));
       break;
     }

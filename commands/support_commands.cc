@@ -171,8 +171,8 @@ void Include(Source_File::Handle&, FOF::Formatted_File, std::string_view argumen
   bool ok = State.Include != nullptr && State.Include(arguments);
   if (!ok) {
     Messages::Error(Message::M_4_1_F, arguments,
-                    Messages::Subject{{arguments, Source_File::Open_Failure()}, including_file,
-                                      including_line});
+                    Messages::Subject{
+                        {arguments, Source_File::Open_Failure()}, including_file, including_line});
   }
 }
 
@@ -182,7 +182,7 @@ void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view
     table = Numeric_Value(arguments);
     if (table > Last_Contents_Table) {
       Messages::Warning(Message::M_4_3_B, Messages::Subject{{std::to_string(table),
-                                                              std::to_string(Last_Contents_Table)}});
+                                                             std::to_string(Last_Contents_Table)}});
       table = 0;
     }
   }

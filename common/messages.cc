@@ -46,9 +46,7 @@ void Fill_Places(std::string& line, std::string_view text, const Subject& subjec
 }
 
 // The colours only where a person looks: a terminal, and no NO_COLOR.
-bool Use_Colour() {
-  return isatty(fileno(stderr)) == 1 && std::getenv("NO_COLOR") == nullptr;
-}
+bool Use_Colour() { return isatty(fileno(stderr)) == 1 && std::getenv("NO_COLOR") == nullptr; }
 
 // "FILE:LINE: " or, before any source line was read, "PROGRAM: ".
 void Append_Place(std::string& line, const Subject& subject) {
@@ -134,8 +132,7 @@ void Report_File_Failure(const Output_File::Handle& file, int error) {
   if (error == EPIPE) return;
   std::string detail = file.Name();
   detail.append(" (").append(std::strerror(error)).append(")");
-  Error(Constants::Message::M_4_4_A, detail,
-        Subject{{file.Name(), std::strerror(error)}});
+  Error(Constants::Message::M_4_4_A, detail, Subject{{file.Name(), std::strerror(error)}});
 }
 
 }  // namespace

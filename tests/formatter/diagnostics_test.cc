@@ -132,7 +132,8 @@ const std::vector<Diagnostic_Case>& Document_Cases() {
        "in.qlm:1: error: the value 100 leaves the left starting column after the right end "
        "(4.1.N); margins and indents must leave at least one column: use a smaller value\n",
        1, 0},
-      {"not_a_number", ".sp x\n", "Error   : 4.1.O. Numeric conversion problem on \"x\"(in.qlm: 1)\n",
+      {"not_a_number", ".sp x\n",
+       "Error   : 4.1.O. Numeric conversion problem on \"x\"(in.qlm: 1)\n",
        "in.qlm:1: error: \"x\" is not a number from 0 to 32767 (4.1.O); write digits only, with a "
        "sign for a value relative to the current one\n",
        1, 0},
@@ -176,10 +177,10 @@ const std::vector<Diagnostic_Case>& Document_Cases() {
        1, 0},
       {"set_without_name", ".set\n",
        "Error   : 4.1.Y. Error in variable get or set command(in.qlm: 1)\n",
-       "in.qlm:1: error: the command needs a variable name (4.1.Y); as in .set name value\n", 1,
-       0},
+       "in.qlm:1: error: the command needs a variable name (4.1.Y); as in .set name value\n", 1, 0},
       // Values a user may well write, out of the range of what they count.
-      {"skip_past_page", ".sp 250\n", "Error   : 4.2.N. Internal error in Command.Process(in.qlm: 1)\n",
+      {"skip_past_page", ".sp 250\n",
+       "Error   : 4.2.N. Internal error in Command.Process(in.qlm: 1)\n",
        "in.qlm:1: error: the command could not be carried out: 250 is outside the range 0..200 "
        "(4.2.N)\n",
        1, 0},
@@ -188,7 +189,8 @@ const std::vector<Diagnostic_Case>& Document_Cases() {
        "in.qlm:1: error: the command could not be carried out: 32767 is outside the range 0..32000 "
        "(4.2.N)\n",
        1, 0},
-      {"need_past_page", ".ne 201\n", "Error   : 4.2.N. Internal error in Command.Process(in.qlm: 1)\n",
+      {"need_past_page", ".ne 201\n",
+       "Error   : 4.2.N. Internal error in Command.Process(in.qlm: 1)\n",
        "in.qlm:1: error: the command could not be carried out: 201 is outside the range 0..200 "
        "(4.2.N)\n",
        1, 0},
