@@ -115,11 +115,8 @@ Option_Code Option_Of(std::string_view entry) {
 std::string Option_Names() {
   std::string names;
   for (const Option_Entry& option : Option_Table) {
-    if (option.key[0] < 'a') continue;  // the upper-case spellings
-    if (!names.empty()) names.append(", ");
-    names.append("-").append(1, option.key[0]);
-    if (option.key[1] != ' ') names.append(1, option.key[1]);
-    if (option.code == Option_Code::Offset_Option) names.append("N");
+    Arguments::Append_Option_Name(names, option.key,
+                                  option.code == Option_Code::Offset_Option ? "N" : "");
   }
   return names;
 }

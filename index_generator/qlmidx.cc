@@ -36,12 +36,7 @@ Option_Kind Find_Option(const char (&key)[2]) {
 // The options as the help text names them: "-h, -m, -u8".
 std::string Option_Names() {
   std::string names;
-  for (const Option_Entry& entry : Option_Table) {
-    if (entry.Key[0] < 'a') continue;  // the upper-case spellings
-    if (!names.empty()) names.append(", ");
-    names.append("-").append(1, entry.Key[0]);
-    if (entry.Key[1] != ' ') names.append(1, entry.Key[1]);
-  }
+  for (const Option_Entry& entry : Option_Table) Arguments::Append_Option_Name(names, entry.Key);
   return names;
 }
 
