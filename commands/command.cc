@@ -1,5 +1,6 @@
 #include "commands/command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -31,7 +32,8 @@ void Split_Word(std::string_view line, std::string_view& word, std::string_view&
 void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest) {
   Split_Word(arguments, word, rest);
   if (word.size() > Argument_Part_Length || rest.size() > Argument_Part_Length) {
-    throw range_error();
+    throw range_error(static_cast<long>(std::max(word.size(), rest.size())), 0,
+                      Argument_Part_Length);
   }
 }
 

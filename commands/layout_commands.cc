@@ -139,7 +139,9 @@ void Set_Title(FOF::Formatted_File file, std::string_view arguments, bool header
   }
   for (std::string_view& part : parts) {
     part = Trim_Right(part);
-    if (part.size() > Var_Strings::Max_Length) throw range_error();
+    if (part.size() > Var_Strings::Max_Length) {
+      throw range_error(static_cast<long>(part.size()), 0, Var_Strings::Max_Length);
+    }
   }
   if (header) {
     FOF::Set_Header_Line(file, variant, line, parts[0], parts[1], parts[2]);
