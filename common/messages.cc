@@ -24,6 +24,7 @@ Output_File::Handle log;
 int error_count = 0;
 int warning_count = 0;
 std::string program_name = "qlm";
+std::FILE* detail_stream = stderr;
 
 // " 12": decimal images in reports have one leading blank.
 std::string Image(int n) {
@@ -46,7 +47,9 @@ void Fill_Places(std::string& line, std::string_view text, const Subject& subjec
 }
 
 // The colours only where a person looks: a terminal, and no NO_COLOR.
-bool Use_Colour() { return isatty(fileno(stderr)) == 1 && std::getenv("NO_COLOR") == nullptr; }
+bool Use_Colour() {
+  return isatty(fileno(detail_stream)) == 1 && std::getenv("NO_COLOR") == nullptr;
+}
 
 // "FILE:LINE: " or, before any source line was read, "PROGRAM: ".
 void Append_Place(std::string& line, const Subject& subject) {
@@ -76,9 +79,10 @@ void Append_Range(std::string& line) {
 }
 
 void Put_Detail_Line(const std::string& line) {
+  if (detail_stream == nullptr) return;
   Console::Flush();  // the report line comes first where both share a stream
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
+  std::fwrite(line.data(), 1, line.size(), detail_stream);
+  std::fputc('\n', detail_stream);
 }
 
 void Append_Severity(std::string& line, std::string_view severity, std::string_view colour) {
@@ -195,6 +199,8 @@ void Usage_Error(std::string_view text, const Subject& subject) {
 }
 
 void Set_Program_Name(std::string_view name) { program_name = name; }
+
+void Set_Detail_Stream(std::FILE* stream) { detail_stream = stream; }
 
 void Summary() {
   if (initialized && !to_console) {

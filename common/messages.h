@@ -8,6 +8,7 @@
 // the values it knows (the name, the number) for the table's places.
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 
 #include "common/constants.h"
@@ -55,6 +56,11 @@ void Summary();
 // The counts stop at 32767.
 int Error_Count();
 int Warning_Count();
+
+// Where the detail lines go: standard error (the default), or nowhere with
+// null, for a caller that runs documents by the thousand and keeps standard
+// error for its own reports. Reset leaves the choice as it is.
+void Set_Detail_Stream(std::FILE* stream);
 
 // Back to the state before any report (start-up and tests).
 void Reset();
