@@ -48,7 +48,8 @@ void Fill_Places(std::string& line, std::string_view text, const Subject& subjec
 
 // The colours only where a person looks: a terminal, and no NO_COLOR.
 bool Use_Colour() {
-  return isatty(fileno(detail_stream)) == 1 && std::getenv("NO_COLOR") == nullptr;
+  return detail_stream != nullptr && isatty(fileno(detail_stream)) == 1 &&
+         std::getenv("NO_COLOR") == nullptr;
 }
 
 // "FILE:LINE: " or, before any source line was read, "PROGRAM: ".
@@ -95,6 +96,7 @@ void Append_Severity(std::string& line, std::string_view severity, std::string_v
 }
 
 void Detail_Line(bool error, Constants::Message message, const Subject& subject) {
+  if (detail_stream == nullptr) return;
   const Constants::Message_Detail& detail = Constants::Detail(message);
   const bool named = !subject.Values[0].empty() || detail.Bare.empty();
   std::string line;
@@ -184,6 +186,7 @@ void Warning(Constants::Message message, const Subject& subject) {
 }
 
 void Note(std::string_view text) {
+  if (detail_stream == nullptr) return;
   std::string line;
   Append_Place(line, Subject());
   Append_Severity(line, "note", "1;36");

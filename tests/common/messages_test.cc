@@ -128,6 +128,23 @@ TEST_F(MessagesTest, DetailLineForms) {
   EXPECT_EQ(Messages::Warning_Count(), 1);
 }
 
+// With no detail stream the reports and their counts stay, the lines go.
+TEST_F(MessagesTest, DetailLinesCanGoNowhere) {
+  Messages::Initialize(dir.Path("log"));
+  Source_Position::Set_Line_Number(3);
+  Messages::Set_Detail_Stream(nullptr);
+  testing::internal::CaptureStderr();
+  Messages::Error(Message::M_4_1_V, Messages::Subject{{"zz", "."}});
+  Messages::Warning(Message::M_4_3_E, Messages::Subject{{"0"}});
+  Messages::Note("a note");
+  Messages::Usage_Error("a fault");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  Messages::Set_Detail_Stream(stderr);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(Messages::Error_Count(), 1);
+  EXPECT_EQ(Messages::Warning_Count(), 1);
+}
+
 TEST(Source_Position, NamesAndLineNumbers) {
   Source_Position::Set_File_Name(std::string(120, 'n'));
   EXPECT_EQ(Source_Position::File_Name(), std::string(100, 'n'));
