@@ -28,8 +28,9 @@ struct range_error : std::exception {
 // checked to fit a smaller type is converted by the caller that knows it.
 template <long Lo, long Hi, std::integral Integer>
 constexpr Integer Check_Range(Integer v) {
-  if (std::cmp_less(v, Lo) || std::cmp_greater(v, Hi))
+  if (std::cmp_less(v, Lo) || std::cmp_greater(v, Hi)) {
     throw range_error(static_cast<long>(v), Lo, Hi);
+  }
   return v;
 }
 
