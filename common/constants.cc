@@ -1,8 +1,5 @@
 #include "common/constants.h"
 
-#include <cstring>
-#include <iterator>
-
 namespace Constants {
 
 namespace {
@@ -157,142 +154,7 @@ constexpr std::array<Message_Detail, static_cast<size_t>(Message::Count)> Messag
 // A row missing at the end of the list would be an empty one.
 static_assert(!Message_Details.back().What.empty(), "every message has its detail");
 
-struct Built_In_Name {
-  Command_Code code;
-  const char* name;
-};
-
-// Storage order matters: a search takes the first matching entry and "lex"
-// renames the first matching entry.
-constexpr Built_In_Name Built_In_Names[] = {
-    {Command_Code::Auto_Paragraph, "ap"},
-    {Command_Code::Bold, "bd"},
-    {Command_Code::Bold, "bold"},
-    {Command_Code::Break, "br"},
-    {Command_Code::Break, "break"},
-    {Command_Code::Center, "ce"},
-    {Command_Code::Center, "center"},
-    {Command_Code::Comment, "#"},
-    {Command_Code::Comment, "."},
-    {Command_Code::Comment, "!"},
-    {Command_Code::Comment, "comment"},
-    {Command_Code::Console_Message, "con"},
-    {Command_Code::Console_Message, "console"},
-    {Command_Code::Console_Message, "msg"},
-    {Command_Code::Select_Contents, "contsel"},
-    {Command_Code::Disable_Bold, "db"},
-    {Command_Code::Disable_Bold, "dbo"},
-    {Command_Code::Enable_Bold, "eb"},
-    {Command_Code::Enable_Bold, "ebo"},
-    {Command_Code::Contents_Line, "cl"},
-    {Command_Code::Contents_Line, "contline"},
-    {Command_Code::Restore, "restore"},
-    {Command_Code::Restore, "rs"},
-    {Command_Code::Save, "save"},
-    {Command_Code::Save, "sv"},
-    {Command_Code::Fill, "f"},
-    {Command_Code::Fill, "fi"},
-    {Command_Code::Fill, "fill"},
-    {Command_Code::Footer, "fo"},
-    {Command_Code::Footer, "footer"},
-    {Command_Code::Even_Footer, "ef"},
-    {Command_Code::Odd_Footer, "of"},
-    {Command_Code::Header, "he"},
-    {Command_Code::Header, "header"},
-    {Command_Code::Even_Header, "eh"},
-    {Command_Code::Odd_Header, "oh"},
-    {Command_Code::Include, "include"},
-    {Command_Code::Include, "so"},
-    {Command_Code::Include, "source"},
-    {Command_Code::Include, "require"},
-    {Command_Code::Index_Entry, "index"},
-    {Command_Code::Index_Entry, "idx"},
-    {Command_Code::Index_Length, "indexlength"},
-    {Command_Code::Justify, "j"},
-    {Command_Code::Justify, "ju"},
-    {Command_Code::Justify, "justify"},
-    {Command_Code::Left_Indent, "in"},
-    {Command_Code::Left_Indent, "indent"},
-    {Command_Code::Left_Indent, "li"},
-    {Command_Code::Left_Indent, "leftindent"},
-    {Command_Code::Left_Margin, "leftmargin"},
-    {Command_Code::Left_Margin, "lm"},
-    {Command_Code::Rename, "lex"},
-    {Command_Code::Rename, "lx"},
-    {Command_Code::Line_Spacing, "ls"},
-    {Command_Code::Line_Spacing, "spacing"},
-    {Command_Code::Line_Spacing, "spc"},
-    {Command_Code::Bottom_Lines, "nlbottom"},
-    {Command_Code::Footer_Lines, "nlfooter"},
-    {Command_Code::Header_Lines, "nlheader"},
-    {Command_Code::Top_Lines, "nltop"},
-    {Command_Code::No_Auto_Paragraph, "na"},
-    {Command_Code::No_Auto_Paragraph, "nap"},
-    {Command_Code::No_Fill, "nf"},
-    {Command_Code::No_Fill, "nofill"},
-    {Command_Code::No_Justify, "nj"},
-    {Command_Code::No_Justify, "nojustify"},
-    {Command_Code::No_Paging, "nopaging"},
-    {Command_Code::No_Paging, "np"},
-    {Command_Code::Number_Register, "nr"},
-    {Command_Code::Page_Offset, "offset"},
-    {Command_Code::Page_Offset, "po"},
-    {Command_Code::Break_Page, "bp"},
-    {Command_Code::Break_Page, "page"},
-    {Command_Code::Break_Page, "pg"},
-    {Command_Code::Page_Number_Style, "pagenumber"},
-    {Command_Code::Page_Number_Style, "pn"},
-    {Command_Code::Page_Length, "pagesize"},
-    {Command_Code::Page_Length, "pl"},
-    {Command_Code::Page_Length, "ps"},
-    {Command_Code::Paging, "pa"},
-    {Command_Code::Paging, "paging"},
-    {Command_Code::Print_Contents, "pc"},
-    {Command_Code::Print_Contents, "printcont"},
-    {Command_Code::Right_Indent, "ri"},
-    {Command_Code::Right_Indent, "rightindent"},
-    {Command_Code::Right_Margin, "rightmargin"},
-    {Command_Code::Right_Margin, "rm"},
-    {Command_Code::Command_Character, "cc"},
-    {Command_Code::Command_Character, "cchar"},
-    {Command_Code::Escape_Character, "ec"},
-    {Command_Code::Escape_Character, "echar"},
-    {Command_Code::Variable_Character, "fc"},
-    {Command_Code::Variable_Character, "fchar"},
-    {Command_Code::Skip, "s"},
-    {Command_Code::Skip, "skip"},
-    {Command_Code::Skip, "sp"},
-    {Command_Code::Space_To, "spaceto"},
-    {Command_Code::Space_To, "st"},
-    {Command_Code::Define_Macro, "de"},
-    {Command_Code::Define_Macro, "define"},
-    {Command_Code::Macro_End, "en"},
-    {Command_Code::Temporary_Indent, "i"},
-    {Command_Code::Temporary_Indent, "left"},
-    {Command_Code::Temporary_Indent, "ti"},
-    {Command_Code::Need, "ne"},
-    {Command_Code::Need, "need"},
-    {Command_Code::Need, "testpage"},
-    {Command_Code::Need, "tp"},
-    {Command_Code::Underline, "ul"},
-    {Command_Code::Underline, "underline"},
-    {Command_Code::Underline_Mode, "ulmode"},
-    {Command_Code::Disable_Underline, "du"},
-    {Command_Code::Enable_Underline, "eu"},
-    {Command_Code::Get_Variable, "get"},
-    {Command_Code::Get_Variable, "vg"},
-    {Command_Code::Set_Variable, "set"},
-    {Command_Code::Set_Variable, "vs"},
-    {Command_Code::Write, "wr"},
-    {Command_Code::Write, "write"},
-};
-
-static_assert(std::size(Built_In_Names) == Command_Table_Size,
-              "the command table holds exactly the built-in names");
-
 }  // namespace
-
-std::array<Command_Entry, Command_Table_Size> Command_Table;
 
 std::string_view Text(Message m) { return Message_Texts[static_cast<size_t>(m)]; }
 
@@ -304,13 +166,5 @@ std::string_view Number(Message m) {
 }
 
 const Message_Detail& Detail(Message m) { return Message_Details[static_cast<size_t>(m)]; }
-
-void Fill_Command_Table() {
-  for (int i = 0; i < Command_Table_Size; ++i) {
-    Command_Table[i].Code = Built_In_Names[i].code;
-    std::memset(Command_Table[i].Name, ' ', Command_Name_Length);
-    std::memcpy(Command_Table[i].Name, Built_In_Names[i].name, std::strlen(Built_In_Names[i].name));
-  }
-}
 
 }  // namespace Constants
