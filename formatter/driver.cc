@@ -315,7 +315,12 @@ void Main_Run(Run_Settings& settings) {
   Source_Position::Set_Line_Number(0);
   Choose_Console();
   Console::Put_Line(Banner);
-  File_List::Initialize(true, Program_Name);
+  try {
+    File_List::Initialize(true, Program_Name);
+  } catch (const File_List::unexpected_error& problem) {
+    Messages::Error(Message::M_4_1_D, problem.Detail);
+    return;
+  }
   if (File_List::Count() < 2) {
     Help();
     settings.Unusable = !Help_Asked();

@@ -310,7 +310,8 @@ source_kinds() {
 }
 
 # At most 1,000,000 names in the file list: response files that name many
-# options reach it exactly, one more name ends the run.
+# options reach it exactly, one more name ends the run with an error that
+# names the limit.
 many_names() {
   printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
   awk 'BEGIN { for (i = 0; i < 999999; i++) print "-db"; print "doc.qlm" }' >list
@@ -319,7 +320,7 @@ many_names() {
   same expected stdout
   printf 'doc.qlm\n' >>list
   run 1 "$qlm" @list out2.txt
-  printf 'QLM, Version 1.2\nError   : 4.1.D. Unexpected fatal error(QLM: 0)\n   1 Error(s), No Warnings\n' >expected
+  printf 'QLM, Version 1.2\nError   : 4.1.D. Unexpected fatal error: more than 1000000 names in the file list(QLM: 0)\n   1 Error(s), No Warnings\n' >expected
   same expected stdout
 }
 
