@@ -63,7 +63,7 @@ void Initialize(std::string_view log_name) {
   to_console = true;
   if (log_name.empty()) return;
   try {
-    log.Create(log_name);
+    log.Create(log_name, Output_File::Kind::Log);
     to_console = false;
   } catch (const Output_File::cannot_create_output_file&) {
     // Reports stay on the console.

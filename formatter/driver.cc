@@ -266,8 +266,12 @@ bool Replace_Existing_Output(const std::string& name, const Run_Settings& settin
   return true;
 }
 
+// What the name holds is judged before the question and must still be there
+// when the file is created: a name changed while the question waited (a link
+// to a device put in place of the file) is refused.
 bool Prepare_Output_File(const Run_Settings& settings) {
   std::string name = File_List::Output_Name();
+  Output_File::Remember_Entry(name);
   Output_Kind kind = Output_Kind_Of(name);
   if (kind == Output_Kind::File && Output_File::Exists(name) &&
       !Replace_Existing_Output(name, settings)) {
@@ -298,6 +302,7 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
   for (const std::string& entry : entries) Process_Argument(entry);
+  if (Word_Processor::Output_Failed()) Output_File::Keep_Existing_Files(true);
   Word_Processor::Close_Output_File();
 }
 
@@ -336,11 +341,16 @@ void Main_Run(Run_Settings& settings) {
 
 // Every file the run wrote is closed and installed before the summary, which
 // comes last and once; a file that cannot be written out is reported first.
-// After a fatal error the files keep what was written: nothing is lost.
+// After a run that ended early, an old file of a name stays as it was, and
+// each one kept is named; where there was none, the file keeps what was
+// written: nothing is lost.
 void Close_Files() {
   Index::Close();
   Contents::Close_All();
   Output_File::Close_All();
+  for (const std::string& name : Output_File::Kept_Files()) {
+    Console::Put_Line("  Old file kept: " + name);
+  }
 }
 
 }  // namespace
@@ -352,6 +362,7 @@ void Close_Files() {
 // the variables to the word processor.
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
+  Output_File::Keep_Existing_Files(false);
   Constants::Fill_Command_Table();
   Messages::Reset();
   Variable::Initialize();
@@ -370,6 +381,7 @@ int Run(int argc, const char* const* argv, long long line_limit, Output_File::Di
   try {
     Main_Run(settings);
   } catch (...) {
+    Output_File::Keep_Existing_Files(true);
     try {
       Messages::Error(Message::M_4_1_D);
     } catch (...) {
