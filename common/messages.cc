@@ -18,6 +18,8 @@ bool to_console = false;
 Output_File::Handle log;
 int error_count = 0;
 int warning_count = 0;
+// The report being made is of a file that cannot be written.
+bool reporting_file_failure = false;
 
 // " 12": decimal images in reports have one leading blank.
 std::string Image(int n) {
@@ -38,6 +40,10 @@ void Report(std::string_view prefix, std::string_view text, std::string_view det
     Console::Put_Line(line);
   } else {
     log.Put_Line(line);
+    // A file that cannot be written often means a full disk: the log is
+    // written out at once, so that where it fails too this report and every
+    // later one reach the console.
+    if (reporting_file_failure) log.Flush_Buffer();
     // The report whose write found the log failing goes to the console too,
     // after the report of the failure.
     if (to_console) Console::Put_Line(line);
@@ -52,7 +58,10 @@ void Report_File_Failure(const Output_File::Handle& file, int error) {
   if (error == EPIPE) return;
   std::string detail = file.Name();
   detail.append(" (").append(std::strerror(error)).append(")");
+  bool outer = reporting_file_failure;
+  reporting_file_failure = true;
   Error(Constants::Message::M_4_4_A, detail);
+  reporting_file_failure = outer;
 }
 
 }  // namespace
