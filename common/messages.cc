@@ -75,7 +75,8 @@ void Initialize(std::string_view log_name) {
     log.Create(log_name, Output_File::Kind::Log);
     to_console = false;
   } catch (const Output_File::cannot_create_output_file&) {
-    // Reports stay on the console.
+    // Reports stay on the console, the first one saying why.
+    File_Not_Created(log_name);
   }
 }
 
@@ -94,6 +95,12 @@ void Error(Constants::Message message, std::string_view detail) {
 void Warning(Constants::Message message) {
   Report("Warning : ", Constants::Text(message), {});
   if (warning_count < Max_Natural_15) ++warning_count;
+}
+
+void File_Not_Created(std::string_view name) {
+  std::string detail(name);
+  detail.append(" (").append(Output_File::Create_Failure_Reason()).append(")");
+  Error(Constants::Message::M_4_4_A, detail);
 }
 
 void Summary() {

@@ -20,6 +20,9 @@ void Error(Constants::Message message);
 // The message text followed by a detail ("4.1.F. Error in include file: x").
 void Error(Constants::Message message, std::string_view detail);
 void Warning(Constants::Message message);
+// A file that cannot be created: "4.4.A" with its name and the reason of the
+// last Output_File::Handle::Create that failed.
+void File_Not_Created(std::string_view name);
 // Closes the log, if any, and prints the summary line on the console.
 void Summary();
 

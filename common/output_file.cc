@@ -23,6 +23,7 @@ Disk* run_disk = &platform_disk;  // the disk of the files created next
 Failure_Report failure_report = nullptr;
 bool any_failure = false;
 bool keep_existing = false;
+int create_error = 0;  // why the last Create failed: see Last_Create_Error
 std::vector<std::string> kept_files;
 
 // What a name held when Remember_Entry looked.
@@ -151,7 +152,10 @@ int Open_In_Place(const std::string& name) {
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
   if (!S_ISLNK(judged.Entry.st_mode)) flags |= O_NOFOLLOW;
   int descriptor = ::open(name.c_str(), flags);
-  if (descriptor < 0) return -1;
+  if (descriptor < 0) {
+    create_error = errno;
+    return -1;
+  }
   struct stat opened {};
   bool sound = fstat(descriptor, &opened) == 0 && Same_Entry(opened, judged.Target) &&
                !S_ISBLK(opened.st_mode) && !S_ISDIR(opened.st_mode);
@@ -209,6 +213,7 @@ void Handle::Release() {
 
 void Handle::Create(std::string_view name, Kind kind) {
   Release();
+  create_error = 0;
   std::string path(name);
   if (path.empty() || !Holds_Remembered_Entry(path)) throw cannot_create_output_file();
   // Standard output, a FIFO or a terminal named as the document is written
@@ -232,9 +237,11 @@ void Handle::Create(std::string_view name, Kind kind) {
     private_name = Private_Pattern(path);
     Signals_Held held;
     descriptor = mkostemp(private_name.data(), O_CLOEXEC);
+    if (descriptor < 0) create_error = errno;
     if (descriptor >= 0) {
       slot = Remember_Private_Name(private_name);
       if (!Give_Mode(descriptor, replaced)) {
+        create_error = errno;
         ::close(descriptor);
         ::unlink(private_name.c_str());
         descriptor = -1;
@@ -395,6 +402,12 @@ void Handle::Discard() {
 void Set_Failure_Report(Failure_Report report) { failure_report = report; }
 
 bool Any_Failure() { return any_failure; }
+
+int Last_Create_Error() { return create_error; }
+
+std::string Create_Failure_Reason() {
+  return create_error == 0 ? std::string("not a regular file") : std::strerror(create_error);
+}
 
 void Keep_Existing_Files(bool keep) {
   keep_existing = keep;

@@ -193,6 +193,13 @@ void Set_Failure_Report(Failure_Report report);
 // True once any file of the run failed.
 bool Any_Failure();
 
+// Why the last Create failed: the platform's error number, or 0 where the
+// name was refused as it stands (a directory, a device, a FIFO, a name that
+// changed since it was judged).
+int Last_Create_Error();
+// The same as a reason to show: the platform's text, or "not a regular file".
+std::string Create_Failure_Reason();
+
 // The run ended early (a fault): from here on no file but the error log is
 // installed over an existing one. False: back to the usual rule, and
 // Kept_Files emptied.

@@ -280,8 +280,15 @@ bool Prepare_Output_File(const Run_Settings& settings) {
   bool opened = kind != Output_Kind::Refused &&
                 Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
                                                  settings.No_Underline, settings.Utf8);
-  if (!opened) Messages::Error(Message::M_4_1_A);
-  return opened;
+  if (opened) return true;
+  // Where the platform refused the file (a folder without write permission),
+  // the report says why; a name refused as it stands is reported plain.
+  if (kind != Output_Kind::Refused && Output_File::Last_Create_Error() != 0) {
+    Messages::Error(Message::M_4_1_A, ": " + name + " (" + Output_File::Create_Failure_Reason() + ")");
+  } else {
+    Messages::Error(Message::M_4_1_A);
+  }
+  return false;
 }
 
 void Process_Argument(std::string_view entry) {

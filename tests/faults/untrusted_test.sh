@@ -394,8 +394,10 @@ changed_while_asked() {
   exec 3>&-
   local status=0
   wait "$run_job" || status=$?
-  # Let the reader end where nothing was written.
-  : >device
+  # Let the reader end where nothing was written (opened for reading and
+  # writing, the FIFO never waits for a partner).
+  exec 4<>device
+  exec 4>&-
   wait "$reader" || true
   [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
   {
@@ -407,6 +409,63 @@ changed_while_asked() {
   [ -L out.txt ] || fail "the link went"
   printf 'old\n' >expected
   same expected old.txt
+  no_private_files
+}
+
+# Fixed names and folders that take no file are named with 4.4.A or 4.1.A
+# and the reason: a FIFO or a folder at qlm.err, a folder at cnt0.cnt (once,
+# though two lines go to it), an output in a folder that does not exist, or
+# (not as root) in one without write permission.
+unusable_fixed_names() {
+  printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
+  printf 'Text\r\n' >expected.txt
+  mkfifo qlm.err
+  for output in out1.txt out2.txt; do
+    run 1 "$qlm" -el doc.qlm "$output"
+    {
+      printf 'QLM, Version 1.2\n'
+      printf 'Error   : 4.4.A. Cannot write file: qlm.err (not a regular file)(QLM: 0)\n'
+      printf '  Output file: %s\n   1 Error(s), No Warnings\n' "$output"
+    } >expected
+    same expected stdout
+    same expected.txt "$output"
+    if [ -p qlm.err ]; then
+      rm qlm.err
+      mkdir qlm.err
+    fi
+  done
+  [ -d qlm.err ] || fail "the folder at qlm.err went"
+  mkdir cnt0.cnt
+  printf '.np\n.nf\n.lm 1\n.cl One\n.cl Two\nText\n' >cnt.qlm
+  run 1 "$qlm" cnt.qlm out3.txt
+  {
+    printf 'QLM, Version 1.2\n  Output file: out3.txt\n'
+    printf 'Error   : 4.4.A. Cannot write file: cnt0.cnt (not a regular file)(cnt.qlm: 4)\n'
+    printf '   1 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  same expected.txt out3.txt
+  run 1 "$qlm" doc.qlm missing/out.txt
+  {
+    printf 'QLM, Version 1.2\n'
+    printf 'Error   : 4.1.A. Cannot create output file: missing/out.txt (No such file or directory)(QLM: 0)\n'
+    printf '   1 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  if [ "$(id -u)" -ne 0 ]; then
+    mkdir closed
+    chmod 555 closed
+    run 1 "$qlm" doc.qlm closed/out.txt
+    {
+      printf 'QLM, Version 1.2\n'
+      printf 'Error   : 4.1.A. Cannot create output file: closed/out.txt (Permission denied)(QLM: 0)\n'
+      printf '   1 Error(s), No Warnings\n'
+    } >expected
+    same expected stdout
+    chmod 755 closed
+  else
+    echo "as root every folder takes files: the write-permission part is skipped"
+  fi
   no_private_files
 }
 
@@ -424,7 +483,7 @@ endless_index_line() {
 case "$case_name" in
   planted_links | dangling_output | two_runs_at_once | console_pipe_closed | document_pipe_closed | \
     closed_descriptors | size_limit | log_fails_mid_run | include_bomb | macro_bomb | source_kinds | many_names | \
-    endless_index_line | failed_run_keeps_old_files | changed_while_asked)
+    endless_index_line | failed_run_keeps_old_files | changed_while_asked | unusable_fixed_names)
     "$case_name"
     ;;
   interrupted_term) interrupted TERM 143 ;;
