@@ -284,7 +284,8 @@ bool Prepare_Output_File(const Run_Settings& settings) {
   // Where the platform refused the file (a folder without write permission),
   // the report says why; a name refused as it stands is reported plain.
   if (kind != Output_Kind::Refused && Output_File::Last_Create_Error() != 0) {
-    Messages::Error(Message::M_4_1_A, ": " + name + " (" + Output_File::Create_Failure_Reason() + ")");
+    Messages::Error(Message::M_4_1_A,
+                    ": " + name + " (" + Output_File::Create_Failure_Reason() + ")");
   } else {
     Messages::Error(Message::M_4_1_A);
   }

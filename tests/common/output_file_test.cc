@@ -187,8 +187,8 @@ mode_t Mode_Of(const std::string& name) {
 // owner); its group too, where the user may give it (root may give any).
 TEST(Output_File, ReplacedFileKeepsItsMode) {
   Temp_Dir dir;
-  const std::vector<std::pair<mode_t, mode_t>> modes = {
-      {0600, 0600}, {0640, 0640}, {0664, 0664}, {0604, 0604}, {04755, 0755}, {02770, 0770}};
+  const std::vector<std::pair<mode_t, mode_t>> modes = {{0600, 0600}, {0640, 0640},  {0664, 0664},
+                                                        {0604, 0604}, {04755, 0755}, {02770, 0770}};
   mode_t before = umask(022);
   for (const auto& [old_mode, new_mode] : modes) {
     dir.Write("doc", "old");
@@ -311,7 +311,8 @@ TEST(Output_File, NameChangedSinceItWasJudgedIsRefused) {
   Output_File::Remember_Entry(doc);
   dir.Write("doc", "appeared");
   Output_File::Handle file;
-  EXPECT_THROW(file.Create(doc, Output_File::Kind::Document), Output_File::cannot_create_output_file);
+  EXPECT_THROW(file.Create(doc, Output_File::Kind::Document),
+               Output_File::cannot_create_output_file);
   EXPECT_EQ(dir.Read("other"), "other");
   // Unchanged, the name is taken; the look is used once.
   Output_File::Remember_Entry(doc);
@@ -343,8 +344,8 @@ TEST(Output_File, EntryPutAtTheNameDuringTheRunIsNotReplaced) {
     EXPECT_TRUE(file.Failed());
   }
   Output_File::Set_Failure_Report(nullptr);
-  EXPECT_EQ(reported_failures, (std::vector<std::string>{dir.Path("cnt0.cnt") + " 17",
-                                                         dir.Path("qlm.idx") + " 21"}));
+  EXPECT_EQ(reported_failures,
+            (std::vector<std::string>{dir.Path("cnt0.cnt") + " 17", dir.Path("qlm.idx") + " 21"}));
   EXPECT_EQ(Entries_In(dir.Root()), 2U);
 }
 
