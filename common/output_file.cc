@@ -430,9 +430,11 @@ bool Exists(std::string_view name) {
   if (lstat(path.c_str(), &entry) != 0) return false;
   if (S_ISLNK(entry.st_mode)) return true;
   if (S_ISDIR(entry.st_mode)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
+  // Opened without waiting and without following a link, so that a FIFO or a
+  // link put at the name since it was looked at holds nothing up.
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  ::close(descriptor);
   return true;
 }
 
@@ -443,7 +445,8 @@ bool Delete(std::string_view name) {
   auto status = std::filesystem::symlink_status(path, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) return true;
   if (status.type() == std::filesystem::file_type::directory) return false;
-  return std::remove(path.c_str()) == 0;
+  // Never a directory, even one put at the name since it was looked at.
+  return ::unlink(path.c_str()) == 0;
 }
 
 void Close_All() {

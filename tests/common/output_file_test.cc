@@ -371,6 +371,9 @@ TEST(Output_File, ExistsAndDelete) {
   EXPECT_TRUE(Output_File::Exists(dir.Path("there")));
   EXPECT_FALSE(Output_File::Exists(dir.Path("missing")));
   EXPECT_FALSE(Output_File::Exists(dir.Path("")));  // a directory is no file
+  // A FIFO nobody writes is there, and looking at it does not wait.
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  EXPECT_TRUE(Output_File::Exists(dir.Path("fifo")));
   EXPECT_TRUE(Output_File::Delete(dir.Path("missing")));
   EXPECT_TRUE(Output_File::Delete(dir.Path("there")));
   EXPECT_FALSE(Output_File::Exists(dir.Path("there")));
