@@ -421,6 +421,8 @@ void Remember_Entry(std::string_view name) {
   entry_remembered = true;
 }
 
+void Forget_Entry() { entry_remembered = false; }
+
 // A directory is never taken for a file: it is not "existing output" and is
 // never removed.
 bool Exists(std::string_view name) {

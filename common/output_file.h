@@ -212,6 +212,8 @@ const std::vector<std::string>& Kept_Files();
 // holds anything else. Taken before a question to the user, whose answer
 // may come long after.
 void Remember_Entry(std::string_view name);
+// Drops what Remember_Entry noted, where no Create used it (the end of a run).
+void Forget_Entry();
 
 // True when the name is an entry of the folder other than a directory that
 // can be opened for reading, or a symbolic link (dangling or not), which the

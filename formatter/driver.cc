@@ -402,6 +402,9 @@ int Run(int argc, const char* const* argv, long long line_limit, Output_File::Di
   } catch (...) {
     // Nothing is left to report with.
   }
+  // What this run judged and kept concerns no later one.
+  Output_File::Keep_Existing_Files(false);
+  Output_File::Forget_Entry();
   Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
   if (settings.Unusable) return 2;
