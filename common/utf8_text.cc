@@ -50,6 +50,16 @@ int Width_Of_Code_Point(char32_t code_point) {
   return std::clamp(utf8proc_charwidth(static_cast<utf8proc_int32_t>(code_point)), 0, 2);
 }
 
+bool Holds_Multibyte_Character(std::string_view text) {
+  if (Is_Ascii(text)) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) > 127 && First_Character(text.substr(i)).Length > 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
 long Width_Of_Characters(std::string_view text) {
   long width = 0;
   for (size_t i = 0; i < text.size();) {
