@@ -48,7 +48,7 @@ bool Has_Family(FcPattern* pattern, const std::string& family) {
 }  // namespace
 
 Font_Set::Font_Set(const std::string& family) {
-  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(""));
+  FcPattern* wanted = FcPatternCreate();
   FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(wanted, FC_SPACING, FC_MONO);
   FcConfigSubstitute(nullptr, wanted, FcMatchPattern);

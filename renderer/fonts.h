@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "renderer/layout.h"
+
 namespace Renderer {
 
 // No font at all: fontconfig knows none.
@@ -106,7 +108,7 @@ class Font_Set {
   std::vector<Face> faces_;
   std::string primary_family_;
   bool substituted_ = false;
-  double advance_em_ = 0.6;
+  double advance_em_ = Default_Advance;
   Choice ascii_[2][128];
   bool ascii_known_[2][128] = {};
   std::unordered_map<char32_t, Choice> chosen_[2];
