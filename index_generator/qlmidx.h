@@ -158,6 +158,10 @@ struct Column_Plan {
   Page_Column Column_1;
   Page_Column Column_2;
   size_t Column_2_Left = 0;  // lines of column 2 not yet printed
+  // With -m: a line of nothing but blanks (the filler before an entry that
+  // moved to the next column) is shown empty, never written over the text
+  // of the other column where the two overlap.
+  bool Blank_Lines_Empty = false;
 };
 
 // Places the next page: column 1 continues where column 2 of the page before
@@ -171,6 +175,9 @@ void Write_Page(Column_Plan& plan, const Entry_Table& table, size_t text_width,
 // (printed as an empty slot); the second line of the pair is printed. The
 // heading character is the record's first First bytes.
 bool Is_Heading(Column_Plan& plan, std::string_view record, int column, size_t first = 1);
+// True when the record is shown as an empty slot: the first line of a
+// heading pair, or with Blank_Lines_Empty a line of blanks only.
+bool Shows_Empty(Column_Plan& plan, std::string_view record, int column, size_t first = 1);
 
 // The steps with -u8: every line of the work file has the entry width in
 // display columns, whatever its bytes; headings take the upper case of the

@@ -92,10 +92,10 @@ void Write_Page_Columns(Column_Plan& plan, const Column_Table& table, size_t tex
   for (size_t i = plan.Column_1.First; i <= plan.Column_1.Last; ++i) {
     line.Clear(text_width);
     std::string_view record = table.Record(i);
-    if (!Is_Heading(plan, record, 1, first_length(record))) line.Place(1, record);
+    if (!Shows_Empty(plan, record, 1, first_length(record))) line.Place(1, record);
     if (plan.Column_2_Left > 0) {
       record = table.Record(j);
-      if (!Is_Heading(plan, record, 2, first_length(record))) line.Place(column_2_start, record);
+      if (!Shows_Empty(plan, record, 2, first_length(record))) line.Place(column_2_start, record);
       ++j;
       --plan.Column_2_Left;
     }
@@ -110,6 +110,7 @@ void Write_Output_Columns(Run_State& state) {
   Write_Index_Source([&](Output_File::Handle& output) {
     Column_Plan plan;
     plan.Remaining = state.Entry_Count;
+    plan.Blank_Lines_Empty = state.Merge_Pages;
     const size_t text_width = static_cast<size_t>(state.Text_Width);
     Utf8_Text::Column_Line line(text_width);
     while (plan.Remaining > 0) {

@@ -266,9 +266,9 @@ size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t co
     put(heading);
     put(heading);
   };
-  // Blank lines up to the end of the column. Is_Heading shows them empty
-  // whatever their number, and what follows them is an entry line, which
-  // shows alike after either answer of Is_Heading.
+  // Blank lines up to the end of the column. The pages show them empty
+  // (Blank_Lines_Empty) whatever their number, and what follows them is an
+  // entry line, which shows alike after either answer of Is_Heading.
   const auto fill_column = [&put, &filler, &lines, body_lines] {
     while (lines % body_lines != 0) put(filler);
   };

@@ -26,6 +26,11 @@ bool Is_Heading(Column_Plan& plan, std::string_view record, int column, size_t f
   return true;
 }
 
+bool Shows_Empty(Column_Plan& plan, std::string_view record, int column, size_t first) {
+  if (Is_Heading(plan, record, column, first)) return true;
+  return plan.Blank_Lines_Empty && record.find_first_not_of(' ') == std::string_view::npos;
+}
+
 void Plan_Page(Column_Plan& plan, size_t body_lines) {
   // The text runs from the bottom of column 2 to the top of column 1 of the
   // next page, so column 1 carries on the heading state of column 2.
@@ -60,10 +65,10 @@ void Write_Page(Column_Plan& plan, const Entry_Table& table, size_t text_width,
   for (size_t i = plan.Column_1.First; i <= plan.Column_1.Last; ++i) {
     std::fill(line.begin(), line.end(), ' ');
     std::string_view record = table.Record(i);
-    if (!Is_Heading(plan, record, 1)) std::memcpy(line.data(), record.data(), width);
+    if (!Shows_Empty(plan, record, 1)) std::memcpy(line.data(), record.data(), width);
     if (plan.Column_2_Left > 0) {
       record = table.Record(j);
-      if (!Is_Heading(plan, record, 2)) {
+      if (!Shows_Empty(plan, record, 2)) {
         std::memcpy(line.data() + column_2_start, record.data(), width);
       }
       ++j;
@@ -78,6 +83,7 @@ namespace {
 void Write_Pages(const Run_State& state, const Entry_Table& table, Output_File::Handle& output) {
   Column_Plan plan;
   plan.Remaining = state.Entry_Count;
+  plan.Blank_Lines_Empty = state.Merge_Pages;
   const size_t text_width = static_cast<size_t>(state.Text_Width);
   while (plan.Remaining > 0) {
     Plan_Page(plan, static_cast<size_t>(state.Body_Lines));
