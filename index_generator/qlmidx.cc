@@ -44,6 +44,13 @@ void Show_Help() {
   Console::Put_Line(last);
 }
 
+// qlm.idx could not be read, for the reason given (none when it is missing).
+void Report_Not_Found(std::string_view reason) {
+  std::string detail = " -- ";
+  detail.append(Input_File_Name).append(" not found").append(reason);
+  Messages::Error(Constants::Message::M_4_2_Y, detail);
+}
+
 }  // namespace
 
 void Process_Option(Run_State& state, std::string_view argument) {
@@ -89,10 +96,11 @@ int Run(Output_File::Disk& disk) {
   } catch (const file_not_written&) {
     // Named where it failed; the old files stay as they were.
     Messages::Summary();
+  } catch (const input_not_regular_file&) {
+    Report_Not_Found(": not a regular file");
+    Messages::Summary();
   } catch (const cannot_open_input_file&) {
-    std::string detail = " -- ";
-    detail.append(Input_File_Name).append(" not found");
-    Messages::Error(Constants::Message::M_4_2_Y, detail);
+    Report_Not_Found("");
     Messages::Summary();
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_Y);

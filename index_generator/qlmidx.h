@@ -24,6 +24,10 @@ namespace Qlmidx {
 struct cannot_open_input_file : std::exception {
   const char* what() const noexcept override { return "cannot_open_input_file"; }
 };
+// qlm.idx is there but is no regular file (a FIFO, a directory, a device).
+struct input_not_regular_file : cannot_open_input_file {
+  const char* what() const noexcept override { return "input_not_regular_file"; }
+};
 struct input_file_format : std::exception {
   const char* what() const noexcept override { return "input_file_format"; }
 };

@@ -216,7 +216,9 @@ std::vector<const char*> Entry_Table::Sorted_Records() const {
 void Read_Index_File(Run_State& state) {
   Source_File::Handle input;
   try {
-    input.Open(Input_File_Name);
+    input.Open(Input_File_Name, Source_File::Accept::Only_Regular);
+  } catch (const Source_File::not_a_regular_file&) {
+    throw input_not_regular_file();
   } catch (const Source_File::cannot_open_input_file&) {
     throw cannot_open_input_file();
   }
