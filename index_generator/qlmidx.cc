@@ -8,6 +8,9 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
+#include "index_generator/qlmidx_pages.h"
+#include "index_generator/qlmidx_read.h"
+#include "index_generator/qlmidx_sort.h"
 
 namespace Qlmidx {
 

@@ -1,5 +1,5 @@
-// Option -m: the records of one entry text become one entry whose page list
-// holds each page once, consecutive pages as ranges.
+#include "index_generator/qlmidx_merge.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include "common/characters.h"
 #include "common/output_file.h"
 #include "common/utf8_text.h"
-#include "index_generator/qlmidx.h"
 
 namespace Qlmidx {
 
@@ -191,14 +190,14 @@ void Merged_Entry::Put_Line(size_t first, size_t last, bool with_text) {
   line_ends_.push_back(lines_.size());
 }
 
-bool Merged_Entry::Lay_Out(size_t width, bool columns) {
+bool Merged_Entry::Lay_Out(size_t width, Measure measure) {
   width_ = width;
   lines_.clear();
   line_ends_.clear();
   Make_Parts();
   // The record ends in the page text, so the entry text is shorter than the
   // width.
-  text_width_ = columns ? static_cast<size_t>(Utf8_Text::Width(entry_text_)) : entry_text_.size();
+  text_width_ = Text_Width(entry_text_, measure);
   const size_t text_width = text_width_;
   if (text_width >= width) return false;
   const size_t on_text_line = Take_Parts(0, width - text_width - 1);
@@ -215,27 +214,13 @@ bool Merged_Entry::Lay_Out(size_t width, bool columns) {
   return true;
 }
 
-namespace {
-
-// The first character of a record in upper case: its first byte, or with
-// -u8 its first character.
-std::string_view Upper_Letter(std::string_view record, bool columns, char (&letter)[4]) {
-  if (!columns) {
-    letter[0] = To_Upper(record[0]);
-    return std::string_view(letter, 1);
-  }
-  return std::string_view(letter, Utf8_Text::Upper_First(record, letter));
-}
-
-// Records(I) is the record at place I of the sorted order; with Columns the
-// width is in display columns.
-template <typename Records>
-size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t count, size_t width,
-                    size_t body_lines, bool columns) {
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
+                            size_t width, size_t body_lines, Measure measure) {
+  const size_t count = order.size();
   std::vector<Record_Parts> parts(count);
   std::vector<size_t> merging;  // positions in Order of the records that can be merged
   for (size_t i = 0; i < count; ++i) {
-    if (Split_Record(records(i), parts[i])) merging.push_back(i);
+    if (Split_Record(order[i], parts[i])) merging.push_back(i);
   }
   // The records of one entry text are neighbours after the sort unless some
   // other text sorts among their page numbers (a text that goes on with
@@ -266,10 +251,10 @@ size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t co
     put(heading);
     put(heading);
   };
-  // Blank lines up to the end of the column. The pages show them empty
+  // Blank lines up to the end of the side. The pages show them empty
   // (Blank_Lines_Empty) whatever their number, and what follows them is an
   // entry line, which shows alike after either answer of Is_Heading.
-  const auto fill_column = [&put, &filler, &lines, body_lines] {
+  const auto fill_side = [&put, &filler, &lines, body_lines] {
     while (lines % body_lines != 0) put(filler);
   };
   Merged_Entry entry;
@@ -277,11 +262,11 @@ size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t co
     const size_t group = group_of[i];
     if (group == Later_In_Group) continue;
     char upper[4];
-    const std::string_view first = Upper_Letter(records(i), columns, upper);
-    const bool starts_letter = lines == 0 || first != letter;
+    const std::string_view first = Upper_First(order[i], measure, upper);
+    const bool starts_letter = lines == 0 || !Same_Letter(first, letter);
     if (starts_letter) {
       letter.assign(first);
-      const size_t letter_width = columns ? static_cast<size_t>(Utf8_Text::Width(first)) : 1;
+      const size_t letter_width = Text_Width(first, measure);
       heading.assign(first);
       heading.append(width > letter_width ? width - letter_width : 0, ' ');
     }
@@ -293,39 +278,25 @@ size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t co
         entry.Add_Page(parts[merging[group_end++]]);
       }
     }
-    if (group == Not_Merged || !entry.Lay_Out(width, columns)) {
+    if (group == Not_Merged || !entry.Lay_Out(width, measure)) {
       if (starts_letter) put_heading();
       if (group == Not_Merged) {
-        put(records(i));
+        put(order[i]);
       } else {
-        for (size_t k = group; k < group_end; ++k) put(records(merging[k]));
+        for (size_t k = group; k < group_end; ++k) put(order[merging[k]]);
       }
       continue;
     }
     if (starts_letter) put_heading();
     const size_t entry_lines = entry.Line_Count();
-    // Only an entry longer than a column is split between columns.
+    // Only an entry longer than a side is split between sides.
     const size_t offset = lines % body_lines;
     if (offset > 0 && offset + entry_lines > body_lines && entry_lines <= body_lines) {
-      fill_column();
+      fill_side();
     }
     for (size_t k = 0; k < entry_lines; ++k) put(entry.Line(k));
   }
   return lines;
-}
-
-}  // namespace
-
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
-                            size_t width, size_t body_lines) {
-  const auto records = [&order, width](size_t i) { return std::string_view(order[i], width); };
-  return Write_Merged(work, records, order.size(), width, body_lines, false);
-}
-
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
-                            size_t width, size_t body_lines) {
-  const auto records = [&order](size_t i) { return order[i]; };
-  return Write_Merged(work, records, order.size(), width, body_lines, true);
 }
 
 }  // namespace Qlmidx

@@ -1,0 +1,101 @@
+// The last step of the index generator: the sorted work file laid out as
+// pages of two sides, written as the formatter source "qlmidx.qlm".
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/output_file.h"
+#include "common/utf8_text.h"
+#include "index_generator/qlmidx.h"
+#include "index_generator/qlmidx_work_file.h"
+
+namespace Qlmidx {
+
+// One side of a page: the left one starts at the left end of the line, the
+// right one ends at its right end.
+struct Page_Side {
+  // Table positions shown on the side; both 0 when it is empty.
+  size_t First = 0;
+  size_t Last = 0;
+  // The last line examined on this side was the first of a heading pair.
+  bool Heading_Seen = false;
+};
+
+enum class Side { Left, Right };
+
+struct Page_Plan {
+  size_t Remaining = 0;  // table lines not yet placed on a page
+  Page_Side Left;
+  Page_Side Right;
+  size_t Right_Lines_Left = 0;  // lines of the right side not yet printed
+  // With -m: a line of nothing but blanks (the filler before an entry that
+  // moved to the next side) is shown empty, never written over the text of
+  // the other side where the two overlap.
+  bool Blank_Lines_Empty = false;
+};
+
+// Places the next page: the left side continues where the right side of the
+// page before ended, the right side takes what follows; each takes at most
+// Body_Lines lines.
+void Plan_Page(Page_Plan& plan, size_t body_lines);
+// True when the record is the first line of a heading pair on the side
+// (printed as an empty slot); the second line of the pair is printed. The
+// heading character is the record's first First bytes.
+bool Is_Heading(Page_Plan& plan, std::string_view record, Side side, size_t first = 1);
+// True when the record is shown as an empty slot: the first line of a
+// heading pair, or with Blank_Lines_Empty a line of blanks only.
+bool Shows_Empty(Page_Plan& plan, std::string_view record, Side side, size_t first = 1);
+
+// One line of a page, Text_Width wide in the measure: blanks, with records
+// placed over them.
+class Page_Line {
+ public:
+  Page_Line(size_t text_width, Measure measure);
+  void Clear() {
+    if (measure_ == Measure::Bytes) {
+      std::memset(bytes_.data(), ' ', bytes_.size());
+    } else {
+      columns_.Clear(text_width_);
+    }
+  }
+  // Places the record from Offset on (counted from 0 in the measure); in
+  // columns a character placed over half of a wide one blanks its other
+  // half. In bytes the record is copied as it stands; the caller keeps it
+  // within the line.
+  void Place(size_t offset, std::string_view record) {
+    if (measure_ == Measure::Bytes) {
+      std::memcpy(bytes_.data() + offset, record.data(), record.size());
+    } else {
+      columns_.Place(static_cast<long>(offset) + 1, record);
+    }
+  }
+  std::string_view Bytes() {
+    return measure_ == Measure::Bytes ? std::string_view(bytes_) : columns_.Bytes(text_width_);
+  }
+  size_t Text_Width() const { return text_width_; }
+
+ private:
+  size_t text_width_;
+  Measure measure_;
+  std::string bytes_;
+  Utf8_Text::Column_Line columns_;
+};
+
+// Writes the planned page, one line of the line's width per line of the left
+// side, the right side flush right over it.
+void Write_Page(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
+                Output_File::Handle& output);
+
+// Writes qlmidx.qlm: the no-fill frame around the pages that write_pages
+// puts out, under a private name, installed only when every byte is
+// written (on any failure an old qlmidx.qlm stays as it was).
+void Write_Index_Source(const std::function<void(Output_File::Handle&)>& write_pages);
+// Writes "qlmidx.qlm" from the work file, which it then deletes. An old
+// "qlmidx.qlm" is replaced only by a complete new one.
+void Write_Output(Run_State& state);
+
+}  // namespace Qlmidx
