@@ -16,7 +16,7 @@ namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Utf8, Invalid };
+enum class Option_Kind { Help, Merge, Collate, Utf8, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -24,9 +24,10 @@ struct Option_Entry {
 };
 
 constexpr Option_Entry Option_Table[] = {
-    {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
-    {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
-    {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
+    {{'h', ' '}, Option_Kind::Help},    {{'H', ' '}, Option_Kind::Help},
+    {{'m', ' '}, Option_Kind::Merge},   {{'M', ' '}, Option_Kind::Merge},
+    {{'c', ' '}, Option_Kind::Collate}, {{'C', ' '}, Option_Kind::Collate},
+    {{'u', '8'}, Option_Kind::Utf8},    {{'U', '8'}, Option_Kind::Utf8},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -40,6 +41,7 @@ void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
+  Console::Put_Line("  c or C    Sort by letters, ignoring case and accents");
   Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
@@ -65,6 +67,10 @@ void Process_Option(Run_State& state, std::string_view argument) {
   Option_Kind kind = Find_Option(key);
   if (kind == Option_Kind::Merge) {
     state.Merge_Pages = true;
+    return;
+  }
+  if (kind == Option_Kind::Collate) {
+    state.Collate = true;
     return;
   }
   if (kind == Option_Kind::Utf8) {

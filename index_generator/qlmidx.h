@@ -59,6 +59,7 @@ inline constexpr std::string_view Work_File_Name = "qlmidx.tmp";
 struct Run_State {
   bool Help_Given = false;
   bool Merge_Pages = false;  // -m: one entry per entry text, its pages merged
+  bool Collate = false;      // -c: sorted by letters, ignoring case and accents
   int Text_Width = 0;        // width of an output line
   int Body_Lines = 0;        // lines per side of a page
   size_t Entry_Width = 0;
@@ -97,7 +98,7 @@ inline bool Same_Letter(std::string_view left, std::string_view right) {
 // written to the disk (a test gives one that fills up); those created after
 // the run go to the platform's disk again.
 int Run(Output_File::Disk& disk = Output_File::Platform_Disk());
-// "-m" and "-M" set Merge_Pages, "-u8" and "-U8" Utf8. Shows the help text
+// "-m" and "-M" set Merge_Pages, "-c" and "-C" Collate, "-u8" and "-U8" Utf8. Shows the help text
 // for "-h" and "-H", and for any other option reports "4.1.I" after it; an
 // argument that does not begin with "-" is ignored.
 void Process_Option(Run_State& state, std::string_view argument);

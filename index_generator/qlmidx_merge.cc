@@ -9,6 +9,7 @@
 #include "common/characters.h"
 #include "common/output_file.h"
 #include "common/utf8_text.h"
+#include "index_generator/qlmidx_collate.h"
 
 namespace Qlmidx {
 
@@ -102,9 +103,15 @@ bool Is_Next_Decimal(std::string_view before, std::string_view after) {
          after[changed] == before[changed] + 1 && zeros_from(changed + 1);
 }
 
-void Merged_Entry::Start(std::string_view entry_text) {
+void Merged_Entry::Start(std::string_view entry_text, size_t level) {
   entry_text_ = entry_text;
+  indent_ = 2 * level;
   pages_.clear();
+  references_.clear();
+}
+
+void Merged_Entry::Add_Reference(Reference kind, std::string_view target) {
+  references_.push_back({kind == Reference::See_Also ? See_Also_Prefix : See_Prefix, target});
 }
 
 void Merged_Entry::Add_Page(const Record_Parts& parts) {
@@ -145,11 +152,34 @@ void Merged_Entry::Make_Parts() {
     size_t last = first;
     while (last + 1 < pages_.size() && next(pages_[last], pages_[last + 1])) ++last;
     if (last - first >= 2) {
-      parts_.push_back({pages_[first].Text, pages_[last].Text});
+      parts_.push_back({{}, pages_[first].Text, pages_[last].Text});
     } else {
-      for (size_t i = first; i <= last; ++i) parts_.push_back({pages_[i].Text, {}});
+      for (size_t i = first; i <= last; ++i) parts_.push_back({{}, pages_[i].Text});
     }
     first = last + 1;
+  }
+  for (Part& part : parts_) part.Width = part.Length();
+  // The cross-references follow, each once, in the order of their texts.
+  const auto reference_before = [this](const Part& left, const Part& right) {
+    if (left.Prefix != right.Prefix) return left.Prefix == See_Prefix;
+    if (collation_ == nullptr) return left.First < right.First;
+    std::string left_key, right_key;
+    collation_->Append_Key(left.First, left_key);
+    collation_->Append_Key(right.First, right_key);
+    if (const int order = left_key.compare(right_key)) return order < 0;
+    return collation_->Compare_Ties(left.First, right.First) < 0;
+  };
+  std::sort(references_.begin(), references_.end(), reference_before);
+  for (size_t i = 0; i < references_.size(); ++i) {
+    const Part& reference = references_[i];
+    if (i > 0 && reference.Prefix == references_[i - 1].Prefix &&
+        reference.First == references_[i - 1].First) {
+      continue;
+    }
+    Part part = reference;
+    part.Width = part.Prefix.size() + Text_Width(part.First, measure_);
+    part.After_Semicolon = !parts_.empty();
+    parts_.push_back(part);
   }
 }
 
@@ -157,7 +187,7 @@ size_t Merged_Entry::Take_Parts(size_t first, size_t room) const {
   size_t end = first;
   size_t length = 0;
   while (end < parts_.size()) {
-    const size_t longer = length + (end > first ? 2 : 0) + parts_[end].Length();
+    const size_t longer = length + (end > first ? 2 : 0) + parts_[end].Width;
     const size_t comma = end + 1 < parts_.size() ? 1 : 0;
     if (longer + comma > room) break;
     length = longer;
@@ -171,38 +201,42 @@ size_t Merged_Entry::Take_Parts(size_t first, size_t room) const {
 void Merged_Entry::Put_Line(size_t first, size_t last, bool with_text) {
   const bool more = last < parts_.size();
   size_t length = first == last ? 0 : (more ? 1 : 0);
-  for (size_t i = first; i < last; ++i) length += (i > first ? 2 : 0) + parts_[i].Length();
+  for (size_t i = first; i < last; ++i) length += (i > first ? 2 : 0) + parts_[i].Width;
   size_t blanks = width_ - length;
   if (with_text) {
+    lines_.append(indent_, ' ');
     lines_.append(entry_text_);
     blanks -= text_width_;
   }
   lines_.append(blanks, ' ');
   for (size_t i = first; i < last; ++i) {
-    if (i > first) lines_.append(", ");
+    if (i > first) lines_.append(parts_[i].After_Semicolon ? "; " : ", ");
+    lines_.append(parts_[i].Prefix);
     lines_.append(parts_[i].First);
     if (!parts_[i].Last.empty()) {
       lines_.append("-");
       lines_.append(parts_[i].Last);
     }
   }
-  if (more && first != last) lines_.append(",");
+  if (more && first != last) lines_.append(parts_[last].After_Semicolon ? ";" : ",");
   line_ends_.push_back(lines_.size());
 }
 
 bool Merged_Entry::Lay_Out(size_t width, Measure measure) {
   width_ = width;
+  measure_ = measure;
   lines_.clear();
   line_ends_.clear();
   Make_Parts();
   // The record ends in the page text, so the entry text is shorter than the
   // width.
-  text_width_ = Text_Width(entry_text_, measure);
+  text_width_ = indent_ + Text_Width(entry_text_, measure);
   const size_t text_width = text_width_;
   if (text_width >= width) return false;
   const size_t on_text_line = Take_Parts(0, width - text_width - 1);
-  // A text line without the entry's pages must not read as a heading.
-  if (on_text_line == 0 && text_width < 2) return false;
+  // A text line without the entry's pages must not read as a heading, nor
+  // as a line of blanks.
+  if (on_text_line == 0 && (text_width < 2 || entry_text_.empty())) return false;
   Put_Line(0, on_text_line, true);
   for (size_t first = on_text_line; first < parts_.size();) {
     const size_t last =

@@ -5,10 +5,27 @@
 #include <vector>
 
 #include "common/output_file.h"
+#include "index_generator/qlmidx_collate.h"
 #include "index_generator/qlmidx_merge.h"
 #include "index_generator/qlmidx_work_file.h"
 
 namespace Qlmidx {
+
+namespace {
+
+// True when an entry text that ends in a page number has levels or a
+// cross-reference.
+bool Any_Structure(const Entry_Table& table) {
+  for (size_t i = 1; i <= table.Count(); ++i) {
+    const std::string_view record = table.Record(i);
+    if (record.find_first_of("!|") == std::string_view::npos) continue;
+    Record_Parts parts;
+    if (Split_Record(record, parts) && Has_Structure(parts.Entry_Text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void Sort_Entries(Run_State& state) {
   const Measure measure = Measure_Of(state);
@@ -17,6 +34,19 @@ void Sort_Entries(Run_State& state) {
   try {
     table.Load(state.Work_File, state.Entry_Count, width, measure);
     Drop_Work_File(state);
+    if (state.Collate || (state.Merge_Pages && Any_Structure(table))) {
+      Begin_Work_File(state);
+      // A heading needs a first character.
+      if (width == 0 || state.Body_Lines <= 0) throw temp_file_error();
+      const Collation collation(measure);
+      const Collation* used = state.Collate ? &collation : nullptr;
+      state.Entry_Count = state.Merge_Pages
+                              ? Write_Ordered_Entries(state.Work, table,
+                                                      static_cast<size_t>(state.Body_Lines), used)
+                              : Write_Collated_Entries(state.Work, table, collation);
+      End_Work_File(state);
+      return;
+    }
     const std::vector<std::string_view> order = table.Sorted_Records();
 
     Begin_Work_File(state);
