@@ -84,3 +84,11 @@ tidy:
 	@$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet >$(TIDY_BUILD)/tidy.log 2>&1 || \
 	  { grep -E -A3 'warning:|error:' $(TIDY_BUILD)/tidy.log; exit 1; }
 	@echo "clang-tidy: no findings"
+
+# The installation of "cmake --install": the programs, the man pages, the
+# formatted manual with its index and the formatted UTF-8 example, the
+# examples and the editor files, under PREFIX (within DESTDIR when given).
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
