@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/characters.h"
@@ -57,7 +59,11 @@ bool Split_Record(std::string_view record, Record_Parts& parts) {
                                                    : nullptr;
   if (in_number == nullptr) return false;
   size_t start = record.size() - 1;
-  while (start > 0 && in_number(record[start - 1])) --start;
+  if (in_number == Is_Digit) {
+    while (start > 0 && Is_Digit(record[start - 1])) --start;
+  } else {
+    while (start > 0 && in_number(record[start - 1])) --start;
+  }
   if (start > 0 && !Is_Blank_Like(record[start - 1])) return false;
   size_t text_end = start;
   while (text_end > 0 && Is_Blank_Like(record[text_end - 1])) --text_end;
@@ -248,30 +254,122 @@ bool Merged_Entry::Lay_Out(size_t width, Measure measure) {
   return true;
 }
 
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
-                            size_t width, size_t body_lines, Measure measure) {
+namespace {
+
+// Where a record that ends in a page number is cut: the end of its entry
+// text and the start of its page text (records are at most
+// Line_Reader::Max_Line_Length long), and whether the page is roman.
+class Record_Cut {
+ public:
+  Record_Cut() = default;
+  explicit Record_Cut(std::string_view record, const Record_Parts& parts)
+      : bits_(static_cast<uint32_t>(parts.Entry_Text.size()) |
+              static_cast<uint32_t>(parts.Page_Text.data() - record.data()) << 15 |
+              (parts.Roman ? uint32_t{1} << 30 : 0)) {}
+  Record_Parts Parts(std::string_view record) const {
+    return {record.substr(0, bits_ & Mask), record.substr((bits_ >> 15) & Mask),
+            (bits_ >> 30) != 0};
+  }
+
+ private:
+  static constexpr uint32_t Mask = (uint32_t{1} << 15) - 1;
+  uint32_t bits_ = 0;
+};
+static_assert(Line_Reader::Max_Line_Length < (size_t{1} << 15));
+
+constexpr uint32_t No_Group = std::numeric_limits<uint32_t>::max();
+
+// The groups of the records of one entry text, numbered in the order of
+// their first records, found by the hash of the text.
+class Text_Groups {
+ public:
+  // The group of the text, a new one (First its first record) when the
+  // text has none yet.
+  uint32_t Find(std::string_view text, uint32_t first,
+                const std::vector<std::string_view>& texts_of_groups) {
+    if (2 * (firsts_.size() + 1) > slots_.size()) Grow(texts_of_groups);
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = std::hash<std::string_view>()(text) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t group = slots_[slot];
+      if (group == No_Group) {
+        slots_[slot] = static_cast<uint32_t>(firsts_.size());
+        firsts_.push_back(first);
+        return slots_[slot];
+      }
+      if (texts_of_groups[group] == text) return group;
+    }
+  }
+  uint32_t First(uint32_t group) const { return firsts_[group]; }
+  size_t Count() const { return firsts_.size(); }
+
+ private:
+  void Grow(const std::vector<std::string_view>& texts_of_groups) {
+    std::vector<uint32_t> old(std::max<size_t>(1024, 2 * slots_.size()), No_Group);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const uint32_t group : old) {
+      if (group == No_Group) continue;
+      size_t slot = std::hash<std::string_view>()(texts_of_groups[group]) & mask;
+      while (slots_[slot] != No_Group) slot = (slot + 1) & mask;
+      slots_[slot] = group;
+    }
+  }
+
+  std::vector<uint32_t> slots_;
+  std::vector<uint32_t> firsts_;  // the first record of each group
+};
+
+}  // namespace
+
+std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
+                                           const std::vector<std::string_view>& order, size_t width,
+                                           size_t body_lines, Measure measure) {
   const size_t count = order.size();
-  std::vector<Record_Parts> parts(count);
-  std::vector<size_t> merging;  // positions in Order of the records that can be merged
+  // Each record is cut once. The records of one entry text are neighbours
+  // after the sort unless some other text sorts among their page numbers (a
+  // text that goes on with blanks and digits does), so they are gathered by
+  // text, in one pass: a text other than the one before is looked up.
+  std::vector<Record_Cut> cuts(count);
+  std::vector<uint32_t> group_of(count, No_Group);
+  std::vector<std::string_view> texts_of_groups;
+  Text_Groups groups;
+  std::string_view previous_text;
+  constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
+  const auto fetch_ahead = [&order](size_t i) {
+    if (i + Fetch_Ahead < order.size()) {
+      const std::string_view ahead = order[i + Fetch_Ahead];
+      __builtin_prefetch(ahead.data());
+      __builtin_prefetch(ahead.data() + ahead.size() - 1);
+    }
+  };
   for (size_t i = 0; i < count; ++i) {
-    if (Split_Record(order[i], parts[i])) merging.push_back(i);
+    fetch_ahead(i);
+    Record_Parts parts;
+    if (!Split_Record(order[i], parts)) continue;
+    if (Has_Structure(parts.Entry_Text)) return std::nullopt;
+    cuts[i] = Record_Cut(order[i], parts);
+    if (i > 0 && group_of[i - 1] != No_Group && parts.Entry_Text == previous_text) {
+      group_of[i] = group_of[i - 1];
+    } else {
+      group_of[i] = groups.Find(parts.Entry_Text, static_cast<uint32_t>(i), texts_of_groups);
+      if (group_of[i] == texts_of_groups.size()) texts_of_groups.push_back(parts.Entry_Text);
+    }
+    previous_text = parts.Entry_Text;
   }
-  // The records of one entry text are neighbours after the sort unless some
-  // other text sorts among their page numbers (a text that goes on with
-  // blanks and digits does), so they are gathered by text. Kept in sort order
-  // within each text, the first of a group is the one that comes first.
-  std::stable_sort(merging.begin(), merging.end(), [&parts](size_t left, size_t right) {
-    return parts[left].Entry_Text < parts[right].Entry_Text;
-  });
-  constexpr size_t Not_Merged = std::numeric_limits<size_t>::max();
-  constexpr size_t Later_In_Group = Not_Merged - 1;
-  // For the first record of a group its place in Merging, for the others
-  // Later_In_Group.
-  std::vector<size_t> group_of(count, Not_Merged);
-  for (size_t i = 0; i < merging.size(); ++i) {
-    const bool starts = i == 0 || parts[merging[i]].Entry_Text != parts[merging[i - 1]].Entry_Text;
-    group_of[merging[i]] = starts ? i : Later_In_Group;
+  // The records of every group together, in sort order within each.
+  std::vector<uint32_t> group_end(groups.Count() + 1, 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (group_of[i] != No_Group) ++group_end[group_of[i] + 1];
   }
+  for (size_t g = 1; g < group_end.size(); ++g) group_end[g] += group_end[g - 1];
+  std::vector<uint32_t> grouped(group_end.back());
+  {
+    std::vector<uint32_t> next(group_end.begin(), group_end.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+      if (group_of[i] != No_Group) grouped[next[group_of[i]]++] = static_cast<uint32_t>(i);
+    }
+  }
+  texts_of_groups = {};
 
   std::string heading;
   std::string letter;  // of the group being written
@@ -293,8 +391,9 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::st
   };
   Merged_Entry entry;
   for (size_t i = 0; i < count; ++i) {
-    const size_t group = group_of[i];
-    if (group == Later_In_Group) continue;
+    const uint32_t group = group_of[i];
+    if (group != No_Group && groups.First(group) != i) continue;
+    fetch_ahead(i);
     char upper[4];
     const std::string_view first = Upper_First(order[i], measure, upper);
     const bool starts_letter = lines == 0 || !Same_Letter(first, letter);
@@ -304,20 +403,18 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::st
       heading.assign(first);
       heading.append(width > letter_width ? width - letter_width : 0, ' ');
     }
-    const std::string_view text = parts[i].Entry_Text;
-    size_t group_end = group;
-    if (group != Not_Merged) {
-      entry.Start(text);
-      while (group_end < merging.size() && parts[merging[group_end]].Entry_Text == text) {
-        entry.Add_Page(parts[merging[group_end++]]);
+    if (group != No_Group) {
+      entry.Start(cuts[i].Parts(order[i]).Entry_Text);
+      for (size_t k = group_end[group]; k < group_end[group + 1]; ++k) {
+        entry.Add_Page(cuts[grouped[k]].Parts(order[grouped[k]]));
       }
     }
-    if (group == Not_Merged || !entry.Lay_Out(width, measure)) {
+    if (group == No_Group || !entry.Lay_Out(width, measure)) {
       if (starts_letter) put_heading();
-      if (group == Not_Merged) {
+      if (group == No_Group) {
         put(order[i]);
       } else {
-        for (size_t k = group; k < group_end; ++k) put(order[merging[k]]);
+        for (size_t k = group_end[group]; k < group_end[group + 1]; ++k) put(order[grouped[k]]);
       }
       continue;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,10 +130,12 @@ class Merged_Entry {
 // every group of one upper-case first character. An entry of several lines
 // that would run past the end of a side of Body_Lines lines starts the next
 // side instead (blank lines fill the rest; sides take Body_Lines lines each,
-// in order). Answers the number of lines written.
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
-                            size_t width, size_t body_lines, Measure measure);
-
+// in order). Answers the number of lines written; nothing, having written
+// nothing, when an entry text has levels or a cross-reference
+// (Write_Ordered_Entries writes those).
+std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
+                                           const std::vector<std::string_view>& order, size_t width,
+                                           size_t body_lines, Measure measure);
 // With -c, or with entry texts that have levels or cross-references: the
 // records of the table ordered level by level (each level by the key of the
 // collation and its tie-breaks, or byte for byte without one), then merged

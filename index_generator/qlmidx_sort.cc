@@ -1,5 +1,6 @@
 #include "index_generator/qlmidx_sort.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,22 +12,6 @@
 
 namespace Qlmidx {
 
-namespace {
-
-// True when an entry text that ends in a page number has levels or a
-// cross-reference.
-bool Any_Structure(const Entry_Table& table) {
-  for (size_t i = 1; i <= table.Count(); ++i) {
-    const std::string_view record = table.Record(i);
-    if (record.find_first_of("!|") == std::string_view::npos) continue;
-    Record_Parts parts;
-    if (Split_Record(record, parts) && Has_Structure(parts.Entry_Text)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void Sort_Entries(Run_State& state) {
   const Measure measure = Measure_Of(state);
   const size_t width = state.Entry_Width;
@@ -34,16 +19,15 @@ void Sort_Entries(Run_State& state) {
   try {
     table.Load(state.Work_File, state.Entry_Count, width, measure);
     Drop_Work_File(state);
-    if (state.Collate || (state.Merge_Pages && Any_Structure(table))) {
+    if (state.Collate) {
       Begin_Work_File(state);
       // A heading needs a first character.
       if (width == 0 || state.Body_Lines <= 0) throw temp_file_error();
       const Collation collation(measure);
-      const Collation* used = state.Collate ? &collation : nullptr;
-      state.Entry_Count = state.Merge_Pages
-                              ? Write_Ordered_Entries(state.Work, table,
-                                                      static_cast<size_t>(state.Body_Lines), used)
-                              : Write_Collated_Entries(state.Work, table, collation);
+      state.Entry_Count = state.Merge_Pages ? Write_Ordered_Entries(
+                                                  state.Work, table,
+                                                  static_cast<size_t>(state.Body_Lines), &collation)
+                                            : Write_Collated_Entries(state.Work, table, collation);
       End_Work_File(state);
       return;
     }
@@ -55,8 +39,11 @@ void Sort_Entries(Run_State& state) {
     if (width == 0) throw temp_file_error();
     if (state.Merge_Pages) {
       if (state.Body_Lines <= 0) throw temp_file_error();
-      state.Entry_Count =
-          Write_Merged_Entries(work, order, width, static_cast<size_t>(state.Body_Lines), measure);
+      const auto body_lines = static_cast<size_t>(state.Body_Lines);
+      const std::optional<size_t> lines =
+          Write_Merged_Entries(work, order, width, body_lines, measure);
+      // Sub-entries and cross-references are ordered level by level.
+      state.Entry_Count = lines ? *lines : Write_Ordered_Entries(work, table, body_lines, nullptr);
       End_Work_File(state);
       return;
     }
