@@ -74,12 +74,11 @@ Collation::Folding Collation::Fold(int32_t code_point) {
   Folding folding;
   const std::basic_string<int32_t> folded = Decompose(code_point, Folded_Form);
   for (const int32_t c : folded) {
-    if (Is_Digit(c)) {
+    // A digit and a small ASCII letter stand for themselves.
+    if (Is_Digit(c) || (c >= 'a' && c <= 'z')) {
       folding.Key.push_back(static_cast<char>(c));
     } else if (Is_Blank(c)) {
       folding.Key.push_back(Blank);
-    } else if (c >= 'a' && c <= 'z') {
-      folding.Key.push_back(static_cast<char>(c));
     } else if (Is_Letter(c)) {
       Append_Code_Point(folding.Key, Other_Letter, c);
     } else {

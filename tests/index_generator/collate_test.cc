@@ -53,7 +53,8 @@ std::vector<std::string> Records(std::mt19937& random, bool levels) {
     if (levels && random() % 3 == 0) text += std::string("!") + Letters[random() % 12].Byte;
     while (text.back() == ' ' || text.back() == '!') text.pop_back();
     const std::string page = std::to_string(1 + random() % 30);
-    records.push_back(text + std::string(Width - text.size() - page.size(), ' ') + page);
+    text.append(Width - text.size() - page.size(), ' ');
+    records.push_back(text.append(page));
   }
   return records;
 }
@@ -118,8 +119,8 @@ TEST_F(Collate_Step, EveryHeadingIsTheBaseLetterOfTheEntriesUnderIt) {
       ++i;
       continue;
     }
-    const auto letter = std::find_if(std::begin(Letters), std::end(Letters),
-                                     [&line](const Letter& l) { return l.Byte == line[0]; });
+    const auto* const letter = std::find_if(std::begin(Letters), std::end(Letters),
+                                            [&line](const Letter& l) { return l.Byte == line[0]; });
     ASSERT_NE(letter, std::end(Letters));
     EXPECT_EQ(heading, letter->Heading) << line;
   }
