@@ -2,7 +2,10 @@
 // cross-references (with -m), and their merged entries.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +23,33 @@ namespace {
 constexpr std::string_view See_Mark = "|see ";
 constexpr std::string_view Also_Mark = "also ";
 
+uint64_t Prefix_Of(std::string_view key) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < sizeof prefix; ++i) {
+    prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+  }
+  return prefix;
+}
+
+// A record with the texts of its levels and, with a collation, their keys,
+// kept small: there is one per record of the index.
 struct Ordered_Record {
-  std::string_view Record;
-  Record_Parts Parts;
+  const char* Bytes = nullptr;
+  uint16_t Length = 0;
+  uint8_t Level_Count = 0;
   bool Merged = false;  // the record ends in a page number
-  Entry_Path Path;
-  // The keys of the levels in the key store, with a collation.
-  std::array<size_t, Max_Levels> Key_Start{};
-  std::array<size_t, Max_Levels> Key_End{};
+  std::array<const char*, Max_Levels> Level_Bytes{};
+  std::array<uint16_t, Max_Levels> Level_Length{};
+  // The first eight bytes of the key of the main level (its text without a
+  // collation), zeros after its end, the first highest: unequal prefixes
+  // order two records as their keys do, without a look at the store.
+  uint64_t Key_Prefix = 0;
+  // The keys of the levels, one after the other in the key store.
+  uint32_t Key_Start = 0;
+  std::array<uint32_t, Max_Levels> Key_End{};
+
+  std::string_view Record() const { return {Bytes, Length}; }
+  std::string_view Level(size_t level) const { return {Level_Bytes[level], Level_Length[level]}; }
 };
 
 // The records of the table with their levels and keys, each made once.
@@ -36,8 +58,8 @@ class Record_Order {
   Record_Order(const Entry_Table& table, const Collation* collation, bool cut_levels);
   const std::vector<Ordered_Record>& Records() const { return records_; }
   std::string_view Key(const Ordered_Record& record, size_t level) const {
-    return std::string_view(keys_).substr(record.Key_Start[level],
-                                          record.Key_End[level] - record.Key_Start[level]);
+    const uint32_t start = level == 0 ? record.Key_Start : record.Key_End[level - 1];
+    return std::string_view(keys_).substr(start, record.Key_End[level] - start);
   }
   // Below, equal to or above 0, for the texts of one level.
   int Compare_Level(const Ordered_Record& left, const Ordered_Record& right, size_t level) const;
@@ -51,60 +73,76 @@ class Record_Order {
   const Collation* collation_;
   std::vector<Ordered_Record> records_;
   std::string keys_;
-  std::deque<std::string> storage_;
+  std::deque<std::string> storage_;  // the levels written with "!!"
 };
 
 Record_Order::Record_Order(const Entry_Table& table, const Collation* collation, bool cut_levels)
     : collation_(collation) {
+  static_assert(Line_Reader::Max_Line_Length <= std::numeric_limits<uint16_t>::max());
   records_.resize(table.Count());
   for (size_t i = 0; i < records_.size(); ++i) {
     Ordered_Record& record = records_[i];
-    record.Record = table.Record(i + 1);
-    record.Merged = Split_Record(record.Record, record.Parts);
+    const std::string_view bytes = table.Record(i + 1);
+    record.Bytes = bytes.data();
+    record.Length = static_cast<uint16_t>(bytes.size());
+    Record_Parts parts;
+    record.Merged = Split_Record(bytes, parts);
+    Entry_Path path;
     if (record.Merged && cut_levels) {
-      Cut_Entry_Text(record.Parts.Entry_Text, record.Path, storage_);
+      Cut_Entry_Text(parts.Entry_Text, path, storage_);
     } else {
-      std::string_view text = record.Merged ? record.Parts.Entry_Text : record.Record;
+      std::string_view text = record.Merged ? parts.Entry_Text : bytes;
       while (!text.empty() && Characters::Is_Blank_Like(text.back())) text.remove_suffix(1);
-      record.Path.Levels[0] = text;
-      record.Path.Level_Count = 1;
+      path.Levels[0] = text;
+      path.Level_Count = 1;
     }
-    if (collation == nullptr) continue;
-    for (size_t level = 0; level < record.Path.Level_Count; ++level) {
-      record.Key_Start[level] = keys_.size();
-      collation->Append_Key(record.Path.Levels[level], keys_);
-      record.Key_End[level] = keys_.size();
+    record.Level_Count = static_cast<uint8_t>(path.Level_Count);
+    for (size_t level = 0; level < path.Level_Count; ++level) {
+      record.Level_Bytes[level] = path.Levels[level].data();
+      record.Level_Length[level] = static_cast<uint16_t>(path.Levels[level].size());
     }
+    if (collation == nullptr) {
+      record.Key_Prefix = Prefix_Of(path.Levels[0]);
+      continue;
+    }
+    record.Key_Start = static_cast<uint32_t>(keys_.size());
+    for (size_t level = 0; level < path.Level_Count; ++level) {
+      collation->Append_Key(path.Levels[level], keys_);
+      if (keys_.size() > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+      record.Key_End[level] = static_cast<uint32_t>(keys_.size());
+    }
+    record.Key_Prefix = Prefix_Of(Key(record, 0));
   }
   std::sort(records_.begin(), records_.end(),
             [this](const Ordered_Record& left, const Ordered_Record& right) {
+              if (left.Key_Prefix != right.Key_Prefix) return left.Key_Prefix < right.Key_Prefix;
               for (size_t level = 0; level < Max_Levels; ++level) {
-                if (level == left.Path.Level_Count || level == right.Path.Level_Count) {
-                  if (left.Path.Level_Count != right.Path.Level_Count) {
-                    return left.Path.Level_Count < right.Path.Level_Count;
+                if (level == left.Level_Count || level == right.Level_Count) {
+                  if (left.Level_Count != right.Level_Count) {
+                    return left.Level_Count < right.Level_Count;
                   }
                   break;
                 }
                 if (const int order = Compare_Level(left, right, level)) return order < 0;
               }
               if (left.Merged != right.Merged) return left.Merged;
-              return left.Record < right.Record;
+              return left.Record() < right.Record();
             });
 }
 
 int Record_Order::Compare_Level(const Ordered_Record& left, const Ordered_Record& right,
                                 size_t level) const {
-  const std::string_view left_text = left.Path.Levels[level];
-  const std::string_view right_text = right.Path.Levels[level];
+  const std::string_view left_text = left.Level(level);
+  const std::string_view right_text = right.Level(level);
   if (collation_ == nullptr) return left_text.compare(right_text);
   if (const int order = Key(left, level).compare(Key(right, level))) return order;
   return collation_->Compare_Ties(left_text, right_text);
 }
 
 bool Record_Order::Same_Path(const Ordered_Record& left, const Ordered_Record& right) const {
-  if (left.Path.Level_Count != right.Path.Level_Count) return false;
-  for (size_t level = 0; level < left.Path.Level_Count; ++level) {
-    if (left.Path.Levels[level] != right.Path.Levels[level]) return false;
+  if (left.Level_Count != right.Level_Count) return false;
+  for (size_t level = 0; level < left.Level_Count; ++level) {
+    if (left.Level(level) != right.Level(level)) return false;
   }
   return true;
 }
@@ -115,7 +153,7 @@ std::string_view Record_Order::Heading_Letter(const Ordered_Record& record, Meas
     const size_t length = collation_->Heading(Key(record, 0), letter);
     if (length > 0) return {letter, length};
   }
-  return Upper_First(record.Record, measure, letter);
+  return Upper_First(record.Record(), measure, letter);
 }
 
 // Puts the lines of the work file, counting them, with a heading pair
@@ -239,7 +277,7 @@ size_t Write_Collated_Entries(Output_File::Handle& work, const Entry_Table& tabl
     if (writer.Starts_Heading(order.Heading_Letter(record, table.Width_Measure(), letter))) {
       writer.Put_Heading_Pair();
     }
-    writer.Put(record.Record);
+    writer.Put(record.Record());
   }
   return writer.Lines();
 }
@@ -255,13 +293,14 @@ size_t Write_Ordered_Entries(Output_File::Handle& work, const Entry_Table& table
   Merged_Entry entry;
   entry.Use_Collation(collation);
   Entry_Block block;
+  std::deque<std::string> storage;
   for (size_t first = 0; first < records.size();) {
     // A main entry: the records of one main text that end in a page number,
     // or one record that does not.
     size_t end = first + 1;
     if (records[first].Merged) {
       while (end < records.size() && records[end].Merged &&
-             records[end].Path.Levels[0] == records[first].Path.Levels[0]) {
+             records[end].Level(0) == records[first].Level(0)) {
         ++end;
       }
     }
@@ -275,35 +314,41 @@ size_t Write_Ordered_Entries(Output_File::Handle& work, const Entry_Table& table
     for (size_t group = first; laid_out && group < end;) {
       size_t group_end = group + 1;
       while (group_end < end && order.Same_Path(records[group], records[group_end])) ++group_end;
-      const Entry_Path& path = records[group].Path;
+      const Ordered_Record& path = records[group];
       // The main entry and sub-entries above this one that are not shown
       // yet stand without pages.
       for (size_t level = 0; laid_out && level + 1 < path.Level_Count; ++level) {
-        if (level < shown_depth && shown[level] == path.Levels[level]) continue;
-        entry.Start(path.Levels[level], level);
+        if (level < shown_depth && shown[level] == path.Level(level)) continue;
+        entry.Start(path.Level(level), level);
         laid_out = entry.Lay_Out(width, measure);
         if (laid_out) block.Add(entry, level);
-        shown[level] = path.Levels[level];
+        shown[level] = path.Level(level);
         shown_depth = level + 1;
       }
       const size_t level = path.Level_Count - 1;
-      entry.Start(path.Levels[level], level);
+      entry.Start(path.Level(level), level);
+      // Each record is cut again for its page or cross-reference.
+      storage.clear();
       for (size_t k = group; k < group_end; ++k) {
-        if (records[k].Path.Kind == Reference::None) {
-          entry.Add_Page(records[k].Parts);
+        Record_Parts parts;
+        Split_Record(records[k].Record(), parts);
+        Entry_Path cut;
+        Cut_Entry_Text(parts.Entry_Text, cut, storage);
+        if (cut.Kind == Reference::None) {
+          entry.Add_Page(parts);
         } else {
-          entry.Add_Reference(records[k].Path.Kind, records[k].Path.Target);
+          entry.Add_Reference(cut.Kind, cut.Target);
         }
       }
       laid_out = laid_out && entry.Lay_Out(width, measure);
       if (laid_out) block.Add(entry, level);
-      shown[level] = path.Levels[level];
+      shown[level] = path.Level(level);
       shown_depth = level + 1;
       group = group_end;
     }
     if (starts_letter) writer.Put_Heading_Pair();
     if (!laid_out) {
-      for (size_t k = first; k < end; ++k) writer.Put(records[k].Record);
+      for (size_t k = first; k < end; ++k) writer.Put(records[k].Record());
       first = end;
       continue;
     }
