@@ -78,11 +78,24 @@ enum class Measure { Bytes, Columns };
 inline Measure Measure_Of(const Run_State& state) {
   return state.Utf8 ? Measure::Columns : Measure::Bytes;
 }
-// The width of a text in the measure.
-size_t Text_Width(std::string_view text, Measure measure);
+inline char To_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// The width of a text of UTF-8 characters in display columns.
+size_t Column_Width(std::string_view text);
+// The upper case of the first UTF-8 character of a text that is not empty,
+// stored in Letter.
+std::string_view Upper_First_Character(std::string_view text, char (&letter)[4]);
+// The width of a text in the measure. Inline with the next: they are asked
+// once per record.
+inline size_t Text_Width(std::string_view text, Measure measure) {
+  return measure == Measure::Bytes ? text.size() : Column_Width(text);
+}
 // The first character of a record that is not empty, in upper case: its
 // first byte, or in columns its first UTF-8 character; stored in Letter.
-std::string_view Upper_First(std::string_view record, Measure measure, char (&letter)[4]);
+inline std::string_view Upper_First(std::string_view record, Measure measure, char (&letter)[4]) {
+  if (measure == Measure::Columns) return Upper_First_Character(record, letter);
+  letter[0] = To_Upper(record[0]);
+  return {letter, 1};
+}
 // True when two such first characters are the same; compared in place, as
 // it is asked once per record.
 inline bool Same_Letter(std::string_view left, std::string_view right) {
@@ -106,6 +119,5 @@ void Process_Option(Run_State& state, std::string_view argument);
 // A decimal number 0..32767 with optional blanks around it and an optional
 // sign: invalid_number.
 int To_Number(std::string_view text);
-char To_Upper(char c);
 
 }  // namespace Qlmidx

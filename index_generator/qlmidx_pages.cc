@@ -68,31 +68,42 @@ Page_Line::Page_Line(size_t text_width, Measure measure)
       bytes_(measure == Measure::Bytes ? text_width : 0, ' '),
       columns_(measure == Measure::Bytes ? 0 : text_width) {}
 
-void Write_Page(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
-                Output_File::Handle& output) {
-  const size_t width = table.Width();
-  const size_t text_width = line.Text_Width();
-  if (width > text_width) throw entry_too_wide();
+namespace {
+
+template <Measure M>
+void Write_Page_Lines(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
+                      Output_File::Handle& output) {
   // Where two entry widths do not fit, the right side overwrites the end of
   // the left one.
-  const size_t right_start = text_width - width;
-  const Measure measure = table.Width_Measure();
+  const size_t right_start = line.Text_Width() - table.Width();
   size_t j = plan.Right.First;
   for (size_t i = plan.Left.First; i <= plan.Left.Last; ++i) {
-    line.Clear();
+    line.Clear<M>();
     std::string_view record = table.Record(i);
-    if (!Shows_Empty(plan, record, Side::Left, First_Length(record, measure))) {
-      line.Place(0, record);
+    if (!Shows_Empty(plan, record, Side::Left, First_Length(record, M))) {
+      line.Place<M>(0, record);
     }
     if (plan.Right_Lines_Left > 0) {
       record = table.Record(j);
-      if (!Shows_Empty(plan, record, Side::Right, First_Length(record, measure))) {
-        line.Place(right_start, record);
+      if (!Shows_Empty(plan, record, Side::Right, First_Length(record, M))) {
+        line.Place<M>(right_start, record);
       }
       ++j;
       --plan.Right_Lines_Left;
     }
-    output.Put_Line(line.Bytes());
+    output.Put_Line(line.Bytes<M>());
+  }
+}
+
+}  // namespace
+
+void Write_Page(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
+                Output_File::Handle& output) {
+  if (table.Width() > line.Text_Width()) throw entry_too_wide();
+  if (line.Line_Measure() == Measure::Bytes) {
+    Write_Page_Lines<Measure::Bytes>(plan, table, line, output);
+  } else {
+    Write_Page_Lines<Measure::Columns>(plan, table, line, output);
   }
 }
 

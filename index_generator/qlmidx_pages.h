@@ -55,8 +55,11 @@ bool Shows_Empty(Page_Plan& plan, std::string_view record, Side side, size_t fir
 class Page_Line {
  public:
   Page_Line(size_t text_width, Measure measure);
+  // The operations take the measure of the line, known where they are
+  // used, so that each measure has its own loop of pages.
+  template <Measure M>
   void Clear() {
-    if (measure_ == Measure::Bytes) {
+    if constexpr (M == Measure::Bytes) {
       std::memset(bytes_.data(), ' ', bytes_.size());
     } else {
       columns_.Clear(text_width_);
@@ -66,17 +69,24 @@ class Page_Line {
   // columns a character placed over half of a wide one blanks its other
   // half. In bytes the record is copied as it stands; the caller keeps it
   // within the line.
+  template <Measure M>
   void Place(size_t offset, std::string_view record) {
-    if (measure_ == Measure::Bytes) {
+    if constexpr (M == Measure::Bytes) {
       std::memcpy(bytes_.data() + offset, record.data(), record.size());
     } else {
       columns_.Place(static_cast<long>(offset) + 1, record);
     }
   }
+  template <Measure M>
   std::string_view Bytes() {
-    return measure_ == Measure::Bytes ? std::string_view(bytes_) : columns_.Bytes(text_width_);
+    if constexpr (M == Measure::Bytes) {
+      return bytes_;
+    } else {
+      return columns_.Bytes(text_width_);
+    }
   }
   size_t Text_Width() const { return text_width_; }
+  Measure Line_Measure() const { return measure_; }
 
  private:
   size_t text_width_;

@@ -12,18 +12,10 @@ int To_Number(std::string_view text) {
   throw invalid_number();
 }
 
-char To_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+size_t Column_Width(std::string_view text) { return static_cast<size_t>(Utf8_Text::Width(text)); }
 
-size_t Text_Width(std::string_view text, Measure measure) {
-  return measure == Measure::Bytes ? text.size() : static_cast<size_t>(Utf8_Text::Width(text));
-}
-
-std::string_view Upper_First(std::string_view record, Measure measure, char (&letter)[4]) {
-  if (measure == Measure::Bytes) {
-    letter[0] = To_Upper(record[0]);
-    return {letter, 1};
-  }
-  return {letter, Utf8_Text::Upper_First(record, letter)};
+std::string_view Upper_First_Character(std::string_view text, char (&letter)[4]) {
+  return {letter, Utf8_Text::Upper_First(text, letter)};
 }
 
 }  // namespace Qlmidx

@@ -130,6 +130,9 @@ void Entry_Table::Load_Bytes(Source_File::Handle& work, const std::string& work_
 void Entry_Table::Load_Columns(Source_File::Handle& work) {
   bytes_.reset();
   starts_.assign(1, 0);
+  starts_.reserve(count_ + 1);
+  // A character takes at least a byte per column but for wide ones.
+  packed_.reserve(count_ * width_);
   Line_Reader reader;
   for (size_t i = 0; i < count_; ++i) {
     if (work.End_Of_File()) throw temp_file_error();
