@@ -1,24 +1,15 @@
 #include "index_generator/qlmidx_pages.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "common/characters.h"
 #include "common/output_file.h"
-#include "common/utf8_text.h"
+#include "common/text_measure.h"
 
 namespace Qlmidx {
 
-namespace {
 using Characters::Is_Blank_Like;
-
-// The bytes of the record's first character: the heading character.
-size_t First_Length(std::string_view record, Measure measure) {
-  if (measure == Measure::Bytes || record.empty()) return 1;
-  return Utf8_Text::First_Character(record).Length;
-}
-}  // namespace
 
 bool Is_Heading(Page_Plan& plan, std::string_view record, Side side, size_t first) {
   bool& seen = side == Side::Left ? plan.Left.Heading_Seen : plan.Right.Heading_Seen;
@@ -62,50 +53,55 @@ void Plan_Page(Page_Plan& plan, size_t body_lines) {
   plan.Remaining -= lines;
 }
 
-Page_Line::Page_Line(size_t text_width, Measure measure)
-    : text_width_(text_width),
-      measure_(measure),
-      bytes_(measure == Measure::Bytes ? text_width : 0, ' '),
-      columns_(measure == Measure::Bytes ? 0 : text_width) {}
-
 namespace {
 
-template <Measure M>
-void Write_Page_Lines(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
-                      Output_File::Handle& output) {
+// Writes the planned page, one line of Text_Width per line of the left side,
+// the right side flush right over it, in lines of the measure M
+// (Text_Measure).
+template <typename M>
+void Write_Page(Page_Plan& plan, const Entry_Table& table, size_t text_width,
+                typename M::Line& line, Output_File::Handle& output) {
+  const size_t width = table.Width();
+  if (width > text_width) throw entry_too_wide();
   // Where two entry widths do not fit, the right side overwrites the end of
   // the left one.
-  const size_t right_start = line.Text_Width() - table.Width();
+  const long right_start = static_cast<long>(text_width - width) + 1;
+  const auto first_length = [](std::string_view record) {
+    return record.empty() ? 1 : M::First(record).Length;
+  };
   size_t j = plan.Right.First;
   for (size_t i = plan.Left.First; i <= plan.Left.Last; ++i) {
-    line.Clear<M>();
+    line.Clear(text_width);
     std::string_view record = table.Record(i);
-    if (!Shows_Empty(plan, record, Side::Left, First_Length(record, M))) {
-      line.Place<M>(0, record);
-    }
+    if (!Shows_Empty(plan, record, Side::Left, first_length(record))) line.Place(1, record);
     if (plan.Right_Lines_Left > 0) {
       record = table.Record(j);
-      if (!Shows_Empty(plan, record, Side::Right, First_Length(record, M))) {
-        line.Place<M>(right_start, record);
+      if (!Shows_Empty(plan, record, Side::Right, first_length(record))) {
+        line.Place(right_start, record);
       }
       ++j;
       --plan.Right_Lines_Left;
     }
-    output.Put_Line(line.Bytes<M>());
+    output.Put_Line(line.Bytes(text_width));
+  }
+}
+
+template <typename M>
+void Write_Pages(const Run_State& state, const Entry_Table& table, Output_File::Handle& output) {
+  Page_Plan plan;
+  plan.Remaining = state.Entry_Count;
+  plan.Blank_Lines_Empty = state.Merge_Pages;
+  const auto body_lines = static_cast<size_t>(state.Body_Lines);
+  const auto text_width = static_cast<size_t>(state.Text_Width);
+  typename M::Line line(text_width);
+  while (plan.Remaining > 0) {
+    Plan_Page(plan, body_lines);
+    Write_Page<M>(plan, table, text_width, line, output);
+    if (plan.Remaining > 0) output.Put_Line(".bp");
   }
 }
 
 }  // namespace
-
-void Write_Page(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
-                Output_File::Handle& output) {
-  if (table.Width() > line.Text_Width()) throw entry_too_wide();
-  if (line.Line_Measure() == Measure::Bytes) {
-    Write_Page_Lines<Measure::Bytes>(plan, table, line, output);
-  } else {
-    Write_Page_Lines<Measure::Columns>(plan, table, line, output);
-  }
-}
 
 void Write_Index_Source(const std::function<void(Output_File::Handle&)>& write_pages) {
   Output_File::Handle output;
@@ -140,15 +136,10 @@ void Write_Output(Run_State& state) {
   table.Load(state.Work_File, state.Entry_Count, state.Entry_Width, measure);
   Drop_Work_File(state);
   Write_Index_Source([&](Output_File::Handle& output) {
-    Page_Plan plan;
-    plan.Remaining = state.Entry_Count;
-    plan.Blank_Lines_Empty = state.Merge_Pages;
-    const size_t body_lines = static_cast<size_t>(state.Body_Lines);
-    Page_Line line(static_cast<size_t>(state.Text_Width), measure);
-    while (plan.Remaining > 0) {
-      Plan_Page(plan, body_lines);
-      Write_Page(plan, table, line, output);
-      if (plan.Remaining > 0) output.Put_Line(".bp");
+    if (measure == Measure::Bytes) {
+      Write_Pages<Text_Measure::Bytes>(state, table, output);
+    } else {
+      Write_Pages<Text_Measure::Columns>(state, table, output);
     }
   });
 }

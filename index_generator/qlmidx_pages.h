@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/output_file.h"
-#include "common/utf8_text.h"
 #include "index_generator/qlmidx.h"
 #include "index_generator/qlmidx_work_file.h"
 
@@ -49,56 +47,6 @@ bool Is_Heading(Page_Plan& plan, std::string_view record, Side side, size_t firs
 // True when the record is shown as an empty slot: the first line of a
 // heading pair, or with Blank_Lines_Empty a line of blanks only.
 bool Shows_Empty(Page_Plan& plan, std::string_view record, Side side, size_t first = 1);
-
-// One line of a page, Text_Width wide in the measure: blanks, with records
-// placed over them.
-class Page_Line {
- public:
-  Page_Line(size_t text_width, Measure measure);
-  // The operations take the measure of the line, known where they are
-  // used, so that each measure has its own loop of pages.
-  template <Measure M>
-  void Clear() {
-    if constexpr (M == Measure::Bytes) {
-      std::memset(bytes_.data(), ' ', bytes_.size());
-    } else {
-      columns_.Clear(text_width_);
-    }
-  }
-  // Places the record from Offset on (counted from 0 in the measure); in
-  // columns a character placed over half of a wide one blanks its other
-  // half. In bytes the record is copied as it stands; the caller keeps it
-  // within the line.
-  template <Measure M>
-  void Place(size_t offset, std::string_view record) {
-    if constexpr (M == Measure::Bytes) {
-      std::memcpy(bytes_.data() + offset, record.data(), record.size());
-    } else {
-      columns_.Place(static_cast<long>(offset) + 1, record);
-    }
-  }
-  template <Measure M>
-  std::string_view Bytes() {
-    if constexpr (M == Measure::Bytes) {
-      return bytes_;
-    } else {
-      return columns_.Bytes(text_width_);
-    }
-  }
-  size_t Text_Width() const { return text_width_; }
-  Measure Line_Measure() const { return measure_; }
-
- private:
-  size_t text_width_;
-  Measure measure_;
-  std::string bytes_;
-  Utf8_Text::Column_Line columns_;
-};
-
-// Writes the planned page, one line of the line's width per line of the left
-// side, the right side flush right over it.
-void Write_Page(Page_Plan& plan, const Entry_Table& table, Page_Line& line,
-                Output_File::Handle& output);
 
 // Writes qlmidx.qlm: the no-fill frame around the pages that write_pages
 // puts out, under a private name, installed only when every byte is
