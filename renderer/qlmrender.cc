@@ -4,7 +4,7 @@
 // needs the whole document first (the PDF and HTML page geometry) or when the
 // encoding is chosen by looking at all of it. A regular file is read again
 // from its start; anything else (a pipe, a terminal) is copied to an unnamed
-// temporary file on the first reading.
+// temporary file on the first reading, up to the spool limit.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "common/output_file.h"
+#include "common/source_file.h"
 #include "renderer/decoder.h"
 #include "renderer/fonts.h"
 #include "renderer/forms.h"
@@ -69,6 +70,23 @@ struct file_error : std::exception {
   const char* what() const noexcept override { return "file_error"; }
 };
 
+// The input is a kind of file that may never end (a device other than a
+// terminal) or that cannot be read (a directory).
+struct not_an_input : std::exception {
+  explicit not_an_input(std::string name) : Name(std::move(name)) {}
+  std::string Name;
+  const char* what() const noexcept override { return "not_an_input"; }
+};
+
+// An input read only once grew past the most that is kept for its second
+// reading.
+struct spool_too_long : std::exception {
+  spool_too_long(std::string name, std::uint64_t limit) : Name(std::move(name)), Limit(limit) {}
+  std::string Name;
+  std::uint64_t Limit;
+  const char* what() const noexcept override { return "spool_too_long"; }
+};
+
 // The output file named is the input file.
 struct output_is_input : std::exception {
   explicit output_is_input(std::string name) : Name(std::move(name)) {}
@@ -84,6 +102,7 @@ struct Options {
   std::string Font_Family{Default_Font_Family};
   Encoding Input_Encoding = Encoding::Automatic;
   std::string Input_Name;  // "" for standard input
+  std::uint64_t Spool_Bytes = Spool_Limit;
   bool Help = false;
   bool Show_Version = false;
 };
@@ -187,10 +206,14 @@ Form Choose_Form(const Options& options) {
   return isatty(STDOUT_FILENO) ? Form::Ansi : Form::Text;
 }
 
-// The input: read in passes, each from the start.
+// The input: read in passes, each from the start. The kinds of file the
+// formatter takes as sources are taken: a regular file, a FIFO (a pipe), a
+// terminal. An input that is not a regular file is kept in the spool for
+// the second pass, up to SPOOL_LIMIT bytes.
 class Input {
  public:
-  explicit Input(const std::string& name) : name_(name.empty() ? "standard input" : name) {
+  Input(const std::string& name, std::uint64_t spool_limit)
+      : name_(name.empty() ? "standard input" : name), spool_limit_(spool_limit) {
     if (name.empty()) {
       fd_ = STDIN_FILENO;
     } else {
@@ -199,7 +222,10 @@ class Input {
       owned_ = true;
     }
     struct stat info {};
-    seekable_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    if (fstat(fd_, &info) != 0) throw file_error(name_, errno);
+    if (S_ISDIR(info.st_mode)) throw file_error(name_, EISDIR);
+    if (!Source_File::Is_Source_Kind(info.st_mode, isatty(fd_) == 1)) throw not_an_input(name_);
+    seekable_ = S_ISREG(info.st_mode);
   }
   ~Input() {
     if (owned_) close(fd_);
@@ -242,9 +268,13 @@ class Input {
           throw file_error("temporary file", errno);
         break;
       }
-      if (spool && std::fwrite(buffer_, 1, static_cast<std::size_t>(count), spool_) !=
-                       static_cast<std::size_t>(count))
-        throw file_error("temporary file", errno);
+      if (spool) {
+        spooled_ += static_cast<std::uint64_t>(count);
+        if (spooled_ > spool_limit_) throw spool_too_long(name_, spool_limit_);
+        if (std::fwrite(buffer_, 1, static_cast<std::size_t>(count), spool_) !=
+            static_cast<std::size_t>(count))
+          throw file_error("temporary file", errno);
+      }
       take(buffer_, static_cast<std::size_t>(count));
     }
   }
@@ -260,6 +290,8 @@ class Input {
   }
 
   std::string name_;
+  std::uint64_t spool_limit_;
+  std::uint64_t spooled_ = 0;
   int fd_ = -1;
   bool owned_ = false;
   bool seekable_ = false;
@@ -354,7 +386,7 @@ int Render(const Options& options) {
   Form form = Choose_Form(options);
   bool measured = form == Form::Pdf || form == Form::Html;
   bool automatic = options.Input_Encoding == Encoding::Automatic;
-  Input input(options.Input_Name);
+  Input input(options.Input_Name, options.Spool_Bytes);
 
   // Replacing the input by its own rendering would lose it.
   if (!options.Output_Name.empty() && input.Is(options.Output_Name))
@@ -451,10 +483,11 @@ int Render(const Options& options) {
 
 }  // namespace
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, std::uint64_t spool_limit) {
   Options options;
   try {
     options = Parse(argc, argv);
+    options.Spool_Bytes = spool_limit;
   } catch (const usage_error& failure) {
     std::fprintf(stderr, "qlmrender: %s\n", failure.Reason.c_str());
     return 2;
@@ -473,6 +506,13 @@ int Main(int argc, char** argv) {
     return Render(options);
   } catch (const file_error& failure) {
     std::fprintf(stderr, "qlmrender: %s: %s\n", failure.Name.c_str(), std::strerror(failure.Error));
+  } catch (const not_an_input& failure) {
+    std::fprintf(stderr, "qlmrender: %s: not a file, a FIFO or a terminal\n", failure.Name.c_str());
+  } catch (const spool_too_long& failure) {
+    std::fprintf(stderr,
+                 "qlmrender: %s: longer than %llu bytes, the most kept of an input that cannot "
+                 "be read twice\n",
+                 failure.Name.c_str(), static_cast<unsigned long long>(failure.Limit));
   } catch (const output_is_input& failure) {
     std::fprintf(stderr, "qlmrender: %s: the output file is also the input file\n",
                  failure.Name.c_str());

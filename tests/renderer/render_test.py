@@ -645,6 +645,27 @@ def check_bad_inputs(render):
         if result.returncode != 1 or b"Is a directory" not in result.stderr:
             fail("a directory as input: status %d, %r" % (result.returncode, result.stderr))
 
+        # A device other than a terminal may never end (the zero device
+        # would fill the temporary folder): refused, named or on standard
+        # input, before anything is read or written (the file size limit
+        # keeps a run that did read it from filling the disk).
+        def bounded_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+
+        for args, stdin, name in ((["/dev/zero"], None, "/dev/zero"),
+                                  ([], open("/dev/zero", "rb"), "standard input")):
+            result = subprocess.run([render, "-T", "html", "-o", path("zero.html"), *args],
+                                    stdin=stdin, capture_output=True, timeout=20,
+                                    preexec_fn=bounded_files)
+            if stdin is not None:
+                stdin.close()
+            if result.returncode != 1 or result.stderr != (
+                    "qlmrender: %s: not a file, a FIFO or a terminal\n" % name).encode():
+                fail("the zero device as input: status %d, %r" % (result.returncode, result.stderr))
+            if os.path.exists(path("zero.html")):
+                fail("the zero device as input left an output file")
+
         # A write that fails half way (the file size limit of a full disk):
         # the old output stays as it was and nothing else is left.
         open(path("kept.txt"), "wb").write(b"old contents\n")
@@ -663,7 +684,8 @@ def check_bad_inputs(render):
             fail("a failed write changed the old output")
         if sorted(os.listdir(work)) != before:
             fail("a failed write left files: %s" % (set(os.listdir(work)) - set(before)))
-    print("bad inputs: empty, without form feeds, 10 and 30 MB lines, missing, unwritable")
+    print("bad inputs: empty, without form feeds, 10 and 30 MB lines, missing, unwritable, "
+          "a device")
 
 
 def check_signals(render):
