@@ -47,6 +47,7 @@ void Line::Clear() {
   Marks.clear();
   Controls.clear();
   Ended = false;
+  Cut = false;
 }
 
 Decoder::Decoder(bool utf8, Line_Handler on_line, Page_Handler on_page)
@@ -162,8 +163,11 @@ void Decoder::Tab() {
   marks_open_ = false;
   Line& line = Current();
   std::size_t stop = (cursor_ / Tab_Width + 1) * Tab_Width;
+  // The columns this part of the line may still take.
+  std::size_t room = Max_Columns - std::min(Max_Columns, handed_);
+  if (stop > room) line.Cut = true;
   bool first = true;
-  while (line.Cells.size() < stop) {
+  while (line.Cells.size() < std::min(stop, room)) {
     Cell cell;
     cell.Kind = first ? Cell_Kind::Tab_Start : Cell_Kind::Tab_Fill;
     line.Cells.push_back(cell);
@@ -176,8 +180,12 @@ void Decoder::Tab() {
 
 void Decoder::Add_Control(char32_t code) {
   Line& line = Current();
-  line.Controls.push_back(Control{cursor_, code});
   page_open_ = true;
+  if (handed_ + cursor_ >= Max_Columns || line.Controls.size() >= Max_Columns) {
+    line.Cut = true;
+    return;
+  }
+  line.Controls.push_back(Control{cursor_, code});
 }
 
 void Decoder::Add_Mark(char32_t mark) {
@@ -185,6 +193,10 @@ void Decoder::Add_Mark(char32_t mark) {
   Line& line = Current();
   Cell& cell = line.Cells[marks_cell_];
   if (cell.Mark_Count >= Max_Marks) return;
+  if (line.Marks.size() >= Max_Line_Marks) {
+    line.Cut = true;
+    return;
+  }
   if (cell.Mark_Count == 0) cell.Mark_Start = static_cast<std::uint32_t>(line.Marks.size());
   line.Marks.push_back(mark);
   ++cell.Mark_Count;
@@ -236,6 +248,10 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
   Line& line = Current();
   std::vector<Cell>& cells = line.Cells;
   marks_open_ = false;
+  if (handed_ + column + static_cast<std::size_t>(width) > Max_Columns) {
+    line.Cut = true;
+    return;
+  }
   Cell fresh;
   fresh.Code = code;
   fresh.Kind = code == U' ' ? Cell_Kind::Blank : Cell_Kind::Character;
@@ -340,6 +356,7 @@ void Decoder::Hand_Over_Piece() {
   std::stable_sort(piece_.Controls.begin(), piece_.Controls.end(),
                    [](const Control& a, const Control& b) { return a.Column < b.Column; });
   cursor_ -= std::min(cursor_, cut);
+  handed_ += cut;
   if (marks_cell_ >= cut)
     marks_cell_ -= cut;
   else
@@ -359,6 +376,7 @@ void Decoder::End_Line(bool ended) {
   ++page_.Line_Count;
   line.Clear();
   cursor_ = 0;
+  handed_ = 0;
   page_open_ = true;
 }
 
@@ -371,6 +389,7 @@ void Decoder::End_Page(bool form_feed) {
   page_.Form_Feed = false;
   page_.Line_Count = 0;
   cursor_ = 0;
+  handed_ = 0;
   in_backspaces_ = false;
   marks_open_ = false;
   page_open_ = false;

@@ -58,6 +58,7 @@ struct Line {
   std::vector<char32_t> Marks;
   std::vector<Control> Controls;  // in column order
   bool Ended = false;             // closed by a line end (not by a form feed or the end)
+  bool Cut = false;               // what went past Decoder::Max_Columns was left out
 
   void Clear();
   bool Has_Content() const { return !Cells.empty() || !Controls.empty(); }
@@ -142,6 +143,17 @@ class Decoder {
   // At most this many combining marks are kept on one cell; more are dropped.
   static constexpr std::uint16_t Max_Marks = 16;
 
+  // A line is cut after this many columns: what would go past them is left
+  // out and the line is handed over Cut, so that a line takes bounded memory
+  // however long it is. The controls of a line and the combining marks of
+  // its cells are bounded by the same measure.
+  static constexpr std::size_t Max_Columns = 32767;
+  static constexpr std::size_t Max_Line_Marks = Max_Columns * Max_Marks;
+
+  // The number of the line being handed over within its page (1, 2, ...);
+  // the pieces of a long line share it.
+  std::size_t Line_In_Page() const { return page_.Line_Count + 1; }
+
  private:
   void Take_Byte(unsigned char byte);
   void Flush_Carry_Raw();
@@ -173,6 +185,7 @@ class Decoder {
   Line line_;
   Line piece_;  // the piece of a long line being handed over
   std::size_t piece_columns_ = 0;
+  std::size_t handed_ = 0;  // columns of the current line handed over in pieces
   std::size_t cursor_ = 0;
   bool pending_cr_ = false;
   bool in_backspaces_ = false;

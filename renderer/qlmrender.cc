@@ -464,8 +464,17 @@ int Render(const Options& options) {
       writer = std::make_unique<Text_Writer>(utf8, out);
       break;
   }
+  // A line cut at the most columns a line may have is named once, as it is
+  // written.
   Decoder decoder(
-      utf8, [&](const Line& line, std::size_t page_number) { writer->Put_Line(line, page_number); },
+      utf8,
+      [&](const Line& line, std::size_t page_number) {
+        if (line.Cut)
+          std::fprintf(stderr,
+                       "qlmrender: page %zu, line %zu: longer than %zu columns; cut there\n",
+                       page_number, decoder.Line_In_Page(), Decoder::Max_Columns);
+        writer->Put_Line(line, page_number);
+      },
       [&](const Page& page) { writer->End_Page(page); });
   decoder.Hand_Over_Long_Lines(piece_columns);
   try {

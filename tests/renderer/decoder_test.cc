@@ -303,6 +303,66 @@ TEST(Decoder, LongLinesInPieces) {
   }
 }
 
+// A line is cut after Max_Columns columns: what would go past them is left
+// out, whole or in pieces, and the line says so; its controls and marks are
+// bounded too.
+TEST(Decoder, LinesAreCutAtTheMostColumns) {
+  constexpr std::size_t most = Renderer::Decoder::Max_Columns;
+  std::string marks_flood;
+  for (std::size_t i = 0; i < Renderer::Decoder::Max_Line_Marks; ++i)
+    marks_flood += "a\xcc\x81\rb\xcc\x81\r";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t cells;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"letters past the end", std::string(most + 1000, 'x'), most, true},
+      {"letters up to the end", std::string(most, 'x'), most, false},
+      {"a wide character on the last column", std::string(most - 1, 'x') + "\xe4\xb8\xad", most - 1,
+       true},
+      {"tabs past the end", std::string(5000, '\t'), most, true},
+      {"an overstrike past the end", std::string(most, 'x') + "y\b_", most, true},
+      {"an overstrike on the last column", std::string(most, 'x') + "\b_", most, false},
+      {"controls without end", std::string(most + 10, '\x01'), 0, true},
+      {"marks without end", marks_flood, 1, true},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {std::size_t{0}, std::size_t{64}}) {
+      std::size_t cells = 0, controls = 0, marks = 0, lines = 0;
+      bool cut = false, underlined_last = false;
+      Renderer::Decoder decoder(
+          true,
+          [&](const Renderer::Line& line, std::size_t) {
+            cells += line.Cells.size();
+            controls += line.Controls.size();
+            marks += line.Marks.size();
+            if (!line.Cells.empty())
+              underlined_last = (line.Cells.back().Attributes & Renderer::Underline) != 0;
+            cut = line.Cut;
+            ++lines;
+          },
+          [](const Renderer::Page&) {});
+      decoder.Hand_Over_Long_Lines(piece);
+      std::string bytes = c.bytes + "\r\n";
+      decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      decoder.Finish();
+      std::string name = std::string(c.name) + (piece > 0 ? ", in pieces" : "");
+      EXPECT_EQ(cells, c.cells) << name;
+      EXPECT_EQ(cut, c.cut) << name;
+      EXPECT_LE(controls, most) << name;
+      EXPECT_LE(marks, Renderer::Decoder::Max_Line_Marks) << name;
+      if (piece == 0) {
+        EXPECT_EQ(lines, 1U) << name;
+      }
+      if (c.name == std::string("an overstrike on the last column")) {
+        EXPECT_TRUE(underlined_last) << name;
+      }
+    }
+  }
+}
+
 // The renderer counts a character's columns as the formatter's -u8 runs do:
 // the columns of its cells are those of the formatter's lines.
 TEST(Decoder, WidthsAreTheFormattersOwn) {

@@ -62,6 +62,11 @@ def pdf_pages(path):
     return int(match.group(1))
 
 
+def pdf_text(path):
+    """The text of all pages of a PDF, as pdftotext gives it."""
+    return subprocess.run(["pdftotext", path, "-"], capture_output=True, check=True).stdout
+
+
 def pdf_fonts(path):
     lines = run(["pdffonts", path]).stdout.decode().splitlines()[2:]
     return sorted(line.split()[0] for line in lines if line.strip())
@@ -607,13 +612,16 @@ def check_bad_inputs(render):
         if run([render, "-T", "text", path("noff.txt")]).stdout != b"one\ntwo\n":
             fail("text form of a file without form feeds")
 
+        # A line is cut after 32,767 columns, with one warning that names it.
         huge = b"x" * (10 * 1024 * 1024) + b"\r\n\f"
         open(path("huge.txt"), "wb").write(huge)
-        if run([render, "-T", "text", path("huge.txt")], timeout=60).stdout != text_form(huge):
-            fail("a 10 MB line does not come out whole")
+        result = run([render, "-T", "text", path("huge.txt")], timeout=60)
+        if result.stdout != b"x" * 32767 + b"\n\f" or result.stderr != \
+                b"qlmrender: page 1, line 1: longer than 32767 columns; cut there\n":
+            fail("a 10 MB line is not cut at 32767 columns: %r" % result.stderr)
         run([render, "-o", path("huge.pdf"), path("huge.txt")], timeout=120)
-        if pdf_pages(path("huge.pdf")) < 2:
-            fail("a 10 MB line is not wrapped onto further sheets")
+        if pdf_text(path("huge.pdf")).count(b"x") != 32767:
+            fail("a 10 MB line is not wrapped and cut at 32767 columns in the PDF")
         run([render, "-o", path("huge.html"), path("huge.txt")], timeout=60)
         # A PDF takes memory by its sheets, not by the length of a line:
         # 30 MB without a line end, in a fresh process whose peak is read.
@@ -627,8 +635,8 @@ def check_bad_inputs(render):
         sanitized = b"__asan_init" in open(render, "rb").read()
         if int(peak) > 120 * 1024 and not sanitized:
             fail("a 30 MB line takes %d KB to render as PDF" % int(peak))
-        if pdf_pages(path("long.pdf")) < 10:
-            fail("a 30 MB line is not wrapped onto further sheets")
+        if pdf_text(path("long.pdf")).count(b"o") != 2048:
+            fail("a 30 MB line is not wrapped and cut at 32767 columns in the PDF")
 
         result = run([render, "-o", path("out.pdf"), path("missing.txt")], check=False)
         if result.returncode != 1 or \
@@ -669,13 +677,14 @@ def check_bad_inputs(render):
         # A write that fails half way (the file size limit of a full disk):
         # the old output stays as it was and nothing else is left.
         open(path("kept.txt"), "wb").write(b"old contents\n")
+        open(path("lines.txt"), "wb").write(b"a line of text\r\n" * 100000)
         before = sorted(os.listdir(work))
 
         def small_files():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (100000, 100000))
 
-        result = run([render, "-T", "text", "-o", path("kept.txt"), path("huge.txt")],
+        result = run([render, "-T", "text", "-o", path("kept.txt"), path("lines.txt")],
                      preexec=small_files, check=False)
         if result.returncode != 1 or result.stderr != (
                 "qlmrender: %s: File too large\n" % path("kept.txt")).encode():
@@ -688,6 +697,40 @@ def check_bad_inputs(render):
           "a device")
 
 
+def check_long_lines(render):
+    """A line of 200 MB (one letter, or tabs) is cut at 32,767 columns with
+    one warning, in every form, and the run stays below 64 MB."""
+    # A sanitizer build keeps freed memory in quarantine and runs slowly:
+    # it gets a line of 20 MB and no measure of its peak.
+    sanitized = b"__asan_init" in open(render, "rb").read()
+    size = (20 if sanitized else 200) * 1024 * 1024
+    warning = b"qlmrender: page 1, line 1: longer than 32767 columns; cut there\n"
+    with tempfile.TemporaryDirectory() as work:
+        for name, byte, text in (("letter", b"x", b"x" * 32767), ("tabs", b"\t", b"\t" * 4096)):
+            source = os.path.join(work, name + ".txt")
+            with open(source, "wb") as out:
+                for _ in range(size // (1 << 20)):
+                    out.write(byte * (1 << 20))
+                out.write(b"\r\n\f")
+            for form in ("text", "ansi", "html", "pdf"):
+                output = os.path.join(work, "out." + form)
+                result = run([sys.executable, "-c", "import resource, subprocess, sys; "
+                              "subprocess.run(sys.argv[1:], check=True); "
+                              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+                              render, "-T", form, "-o", output, source], timeout=300)
+                if result.stderr != warning:
+                    fail("%s, %s: %r" % (name, form, result.stderr))
+                if int(result.stdout) >= 64 * 1024 and not sanitized:
+                    fail("a 200 MB line of %s takes %d KB as %s" % (name, int(result.stdout), form))
+                if form == "text" and open(output, "rb").read() != text + b"\n\f":
+                    fail("the text form of a 200 MB line of %s is not cut at 32767 columns" % name)
+                if form == "pdf" and pdf_text(output).count(byte) != (32767 if byte == b"x" else 0):
+                    fail("a 200 MB line of %s is not wrapped and cut in the PDF" % name)
+                os.remove(output)
+            os.remove(source)
+    print("long lines: 200 MB of one letter and of tabs, cut, below 64 MB")
+
+
 def check_signals(render):
     """An interrupted run removes its private file, keeps the old output,
     says "Interrupted" and ends with 128 plus the signal; closed standard
@@ -695,7 +738,7 @@ def check_signals(render):
     run takes their place."""
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "long.txt")
-        open(source, "wb").write(b"long line " * (4 * 1024 * 1024))
+        open(source, "wb").write((b"long line " * 8 + b"\r\n") * (500 * 1024))
         target = os.path.join(work, "out.pdf")
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             open(target, "wb").write(b"old")
@@ -959,7 +1002,8 @@ def main():
               "utf8": check_utf8, "bad_inputs": check_bad_inputs, "usage": check_usage,
               "cases": check_cases, "documents": check_documents,
               "reproducible": check_reproducible, "glyph_pixels": check_glyph_pixels,
-              "narrow": check_narrow, "signals": check_signals}
+              "narrow": check_narrow, "signals": check_signals,
+              "long_lines": check_long_lines}
     checks[check](*args)
 
 
