@@ -122,7 +122,8 @@ class Writer {
   // bytes.
   bool Chapter_Starts(size_t section, size_t target_bytes) const {
     if (chapters_ == 0) return section % Sections_Per_Chapter == 0;
-    return chapter_ == 0 || (chapter_ < chapters_ && Qlm_Bytes() >= chapter_ * target_bytes / chapters_);
+    return chapter_ == 0 ||
+           (chapter_ < chapters_ && Qlm_Bytes() >= chapter_ * target_bytes / chapters_);
   }
 
   void Q(std::string_view line) {

@@ -464,6 +464,12 @@ if [ "$PROFILE" = 1 ]; then
   rm -rf "$WORK/profile" && mkdir -p "$WORK/profile"
   (cd "$WORK/profile" && valgrind --tool=callgrind --callgrind-out-file=callgrind.out \
      "$PROF_BUILD/qlm" "$INPUTS/doc$small.qlm" doc.txt </dev/null >/dev/null 2>valgrind.log)
+  (cd "$WORK/profile" && valgrind --tool=callgrind --callgrind-out-file=callgrind-u8.out \
+     "$PROF_BUILD/qlm" -u8 "$INPUTS/doc$small.qlm" doc-u8.txt </dev/null >/dev/null 2>valgrind-u8.log)
+  # Instructions of the whole run (start-up included) per byte of its source.
+  per_byte() {
+    awk -v b="$(qlm_bytes "$small")" '/^summary:/ { printf "%.1f", $2 / b }' "$WORK/profile/$1"
+  }
   # The 15 functions of the highest cost, their own instructions and then
   # with their callees; long names are cut.
   top15() {
@@ -474,6 +480,7 @@ if [ "$PROFILE" = 1 ]; then
   {
     echo
     echo "callgrind profile of qlm on the $small MB document (instructions executed):"
+    echo "instructions per source byte: $(per_byte callgrind.out) (default), $(per_byte callgrind-u8.out) (-u8)"
     echo "self cost, top 15:"
     top15 --inclusive=no
     echo "with their callees, the leaf-side functions of the project:"
