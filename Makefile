@@ -29,8 +29,9 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
-# merged (-m), formatted in $(BUILD)/manual, which is made anew each time, so
-# that qlm never asks about an old output; with the UTF-8 example formatted
+# merged and the entries sorted by letters (-m -c), formatted in
+# $(BUILD)/manual, which is made anew each time, so that qlm never asks about
+# an old output; with the UTF-8 example formatted
 # with -u8, all rendered as PDF and HTML too.
 demo: deps
 	@bash .ci/need_packages $(DEJAVU)
@@ -39,7 +40,7 @@ demo: deps
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
 	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm manual.qlm manual.txt </dev/null
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m </dev/null
+	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m -c </dev/null
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm idxhead.qlm qlmidx.qlm index.txt </dev/null
 	cp docs/utf8-example.qlm $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -u8 utf8-example.qlm utf8-example.txt </dev/null

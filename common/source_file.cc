@@ -1,8 +1,10 @@
 #include "common/source_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -26,6 +28,15 @@ bool Is_Line_End(char c) { return c == '\n' || c == Form_Feed; }
 
 bool Ends_Plain_Text(char c) {
   return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
+}
+
+// Why the last Open failed, for the report that names the file.
+std::string open_failure;
+
+// Throws the failure of Open, keeping its reason.
+[[noreturn]] void Refuse(std::string_view reason) {
+  open_failure = reason;
+  throw cannot_open_input_file();
 }
 
 bool Is_Standard_Input(std::FILE* file) {
@@ -61,24 +72,54 @@ Handle::~Handle() {
   delete[] buffer_;
 }
 
-void Handle::Open(std::string_view name) {
+namespace {
+
+// Opens without blocking (a FIFO without a writer would wait for one), and
+// judges the opened file itself, so that nothing can be put in its place
+// between the check and the reading.
+std::FILE* Open_Regular_File(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) Refuse(std::strerror(errno));
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    Set_Open_Failure("not a regular file");
+    throw not_a_regular_file();
+  }
+  const int flags = fcntl(descriptor, F_GETFL);
+  std::FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
+                        ? nullptr
+                        : fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    Refuse(std::strerror(error));
+  }
+  return file;
+}
+
+}  // namespace
+
+void Handle::Open(std::string_view name, Accept accept) {
   Close();
   std::string path(name);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw cannot_open_input_file();
+  if (path.empty()) Refuse(std::strerror(ENOENT));
+  std::FILE* file =
+      accept == Accept::Only_Regular ? Open_Regular_File(path) : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) Refuse(std::strerror(errno));
   // A device other than a terminal (the random-number device) never ends.
   struct stat status {};
   if (fstat(fileno(file), &status) != 0 ||
       !Is_Source_Kind(status.st_mode, isatty(fileno(file)) == 1)) {
     std::fclose(file);
-    throw cannot_open_input_file();
+    Refuse(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a file, a FIFO or a terminal");
   }
   regular_ = S_ISREG(status.st_mode);
   // A file this run is writing (a document that includes its own output) is
   // no source: it would grow as fast as it is read and never end.
   if (Output_File::Is_Being_Written(file)) {
     std::fclose(file);
-    throw cannot_open_input_file();
+    Refuse("this run is writing it");
   }
   // Standard input read as a source (a pipe, a terminal) is read to its end
   // like a file, and the console no longer reads it.
@@ -92,10 +133,15 @@ void Handle::Open(std::string_view name) {
   try {
     Fill();
   } catch (const read_error&) {
+    const int error = errno;
     Close();
-    throw cannot_open_input_file();
+    Refuse(std::strerror(error));
   }
 }
+
+std::string_view Open_Failure() { return open_failure; }
+
+void Set_Open_Failure(std::string_view reason) { open_failure = reason; }
 
 bool Handle::Refill() {
   if (file_ == nullptr) throw read_error();

@@ -32,6 +32,9 @@ struct table_file_too_short : std::exception {
 struct Table {
   Output_File::Handle File;
   bool Is_Open = false;
+  // The file could not be created, and that was reported: later lines try
+  // again, but report no more.
+  bool Create_Reported = false;
 };
 
 int current_table = 0;
@@ -75,11 +78,11 @@ void Put_Entry(FOF::Formatted_File file, typename Measure::Line& line, int inden
   }
   static const std::string dots(Max_Line, '.');
   long width = FOF::Contents_Width(file);
-  if (width > Max_Line) throw range_error();
+  if (width > Max_Line) throw range_error(width, 0, Max_Line);
   const long text_width = Measure::Width(text);
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + text_width - 1;
-  if (start < 1 || text_end > Max_Line) throw range_error();
+  if (start < 1 || text_end > Max_Line) throw range_error(static_cast<long>(text_end), 1, Max_Line);
 
   line.Clear(static_cast<size_t>(std::max(width, 0L)));
   line.Place(static_cast<long>(start), text);
@@ -94,7 +97,7 @@ void Put_Entry(FOF::Formatted_File file, typename Measure::Line& line, int inden
                std::string_view(dots).substr(0, static_cast<size_t>(width - after_text)));
   }
 
-  if (page_blank < 1) throw range_error();
+  if (page_blank < 1) throw range_error(page_blank, 1, Max_Line);
   line.Place(page_blank, " ");
   line.Place(page_blank + 1, page_text);
   FOF::Put_Line(file, line.Bytes(static_cast<size_t>(width)));
@@ -147,6 +150,7 @@ void Initialize() {
   for (Table& table : tables) {
     table.File.Close();
     table.Is_Open = false;
+    table.Create_Reported = false;
   }
   Select_Table(0);
 }
@@ -170,8 +174,15 @@ void Add_Line(int level, std::string_view text, std::string_view page_text) {
     Check_Range<0, Max_Natural_15>(level);
     Table& table = tables[current_table];
     if (!table.Is_Open) {
-      table.File.Create(File_Name());
+      try {
+        table.File.Create(File_Name());
+      } catch (const Output_File::cannot_create_output_file&) {
+        if (!table.Create_Reported) Messages::File_Not_Created(File_Name());
+        table.Create_Reported = true;
+        return;
+      }
       table.Is_Open = true;
+      table.Create_Reported = false;
     }
     char image[8] = {' '};
     auto digits = std::to_chars(image + 1, image + sizeof image, level);
@@ -190,7 +201,8 @@ void Print(FOF::Formatted_File file, int indent_step) {
     FOF::Set_Flag(file, FOF::Fill, false);
     Table& table = tables[current_table];
     if (!table.Is_Open) {
-      Messages::Warning(Constants::Message::M_4_3_E);
+      Messages::Warning(Constants::Message::M_4_3_E,
+                        Messages::Subject{{std::to_string(current_table)}});
     } else {
       table.Is_Open = false;
       Print_Table(file, indent_step, table.File);

@@ -15,6 +15,7 @@
 #include "common/file_list.h"
 #include "common/messages.h"
 #include "common/output_file.h"
+#include "common/source_file.h"
 #include "common/source_position.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
@@ -108,6 +109,16 @@ Option_Code Option_Of(std::string_view entry) {
   return Option_Code::Invalid_Option;
 }
 
+// The options as the help text names them: "-da, -db, ..., -poN, -h".
+std::string Option_Names() {
+  std::string names;
+  for (const Option_Entry& option : Option_Table) {
+    Arguments::Append_Option_Name(names, option.key,
+                                  option.code == Option_Code::Offset_Option ? "N" : "");
+  }
+  return names;
+}
+
 void Process_Option(std::string_view entry, Run_Settings& settings) {
   switch (Option_Of(entry)) {
     case Option_Code::Bold_Option:
@@ -136,6 +147,8 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       const std::optional<int> offset =
           entry.size() > 3 ? Decimal::Parse(entry.substr(3)) : std::nullopt;
       if (!offset) {
+        Messages::Usage_Error(Constants::Offset_Needs_Number,
+                              Messages::Subject{{entry.substr(0, 3)}});
         settings.Proceed = false;
         settings.Unusable = true;
         settings.Column_Offset = 0;
@@ -146,7 +159,7 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     }
     case Option_Code::Invalid_Option:
       settings.Proceed = false;
-      Messages::Error(Message::M_4_1_I);
+      Messages::Error(Message::M_4_1_I, Messages::Subject{{entry, Option_Names()}});
       break;
   }
 }
@@ -257,15 +270,19 @@ bool Replace_Existing_Output(const std::string& name, const Run_Settings& settin
   if (!settings.Overwrite) {
     Console::Put_Line("  Output File " + name + " Exists");
     if (!User_Agrees()) {
-      Messages::Error(Message::M_4_1_W);
+      Messages::Error(Message::M_4_1_W, Messages::Subject{{name}});
       return false;
     }
   }
   return true;
 }
 
+// What the name holds is judged before the question and must still be there
+// when the file is created: a name changed while the question waited (a link
+// to a device put in place of the file) is refused.
 bool Prepare_Output_File(const Run_Settings& settings) {
   std::string name = File_List::Output_Name();
+  Output_File::Remember_Entry(name);
   Output_Kind kind = Output_Kind_Of(name);
   if (kind == Output_Kind::File && Output_File::Exists(name) &&
       !Replace_Existing_Output(name, settings)) {
@@ -274,21 +291,32 @@ bool Prepare_Output_File(const Run_Settings& settings) {
   bool opened = kind != Output_Kind::Refused &&
                 Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
                                                  settings.No_Underline, settings.Utf8);
-  if (!opened) Messages::Error(Message::M_4_1_A);
-  return opened;
+  if (opened) return true;
+  // Where the platform refused the file (a folder without write permission),
+  // the detail line says why; a name refused as it stands is named alone.
+  if (kind != Output_Kind::Refused && Output_File::Last_Create_Error() != 0) {
+    const std::string reason = ": " + Output_File::Create_Failure_Reason();
+    Messages::Error(Message::M_4_1_A, Messages::Subject{{name, reason}});
+  } else {
+    Messages::Error(Message::M_4_1_A, Messages::Subject{{name}});
+  }
+  return false;
 }
 
 void Process_Argument(std::string_view entry) {
   if (!Is_File_Name(entry)) return;             // options were applied before the output step
   if (Word_Processor::Output_Failed()) return;  // the run ends with the document
-  if (!Word_Processor::Process_File(entry)) Messages::Error(Message::M_4_1_R);
+  if (!Word_Processor::Process_File(entry)) {
+    Messages::Error(Message::M_4_1_R, Messages::Subject{{entry, Source_File::Open_Failure()}});
+  }
 }
 
 // The output is checked before the error log is opened: an output named
 // like the log must leave it uncreated, so that message goes to the console.
 void Run_Document(const std::vector<std::string>& entries, const Run_Settings& settings) {
   if (Output_Is_Run_File(entries, settings)) {
-    Messages::Error(Message::M_4_1_K_Output_Is_Run_File);
+    Messages::Error(Message::M_4_1_K_Output_Is_Run_File,
+                    Messages::Subject{{File_List::Output_Name()}});
     return;
   }
   if (Names_Standard_Input(entries)) Console::Leave_Input_To_Sources();
@@ -296,6 +324,7 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
   for (const std::string& entry : entries) Process_Argument(entry);
+  if (Word_Processor::Output_Failed()) Output_File::Keep_Existing_Files(true);
   Word_Processor::Close_Output_File();
 }
 
@@ -309,14 +338,21 @@ void Choose_Console() {
 
 void Main_Run(Run_Settings& settings) {
   Messages::Initialize("");
+  Messages::Set_Program_Name("qlm");
   Source_Position::Set_File_Name(Program_Name);
   Source_Position::Set_Line_Number(0);
   Choose_Console();
   Console::Put_Line(Banner);
-  File_List::Initialize(true, Program_Name);
+  try {
+    File_List::Initialize(true, Program_Name);
+  } catch (const File_List::unexpected_error& problem) {
+    Messages::Error(Message::M_4_1_D, Messages::Subject{{problem.Detail}});
+    return;
+  }
   if (File_List::Count() < 2) {
     Help();
     settings.Unusable = !Help_Asked();
+    if (settings.Unusable) Messages::Usage_Error(Constants::Files_Needed);
   } else {
     std::vector<std::string> entries;
     while (!File_List::At_End()) entries.push_back(File_List::Next());
@@ -329,11 +365,16 @@ void Main_Run(Run_Settings& settings) {
 
 // Every file the run wrote is closed and installed before the summary, which
 // comes last and once; a file that cannot be written out is reported first.
-// After a fatal error the files keep what was written: nothing is lost.
+// After a run that ended early, an old file of a name stays as it was, and
+// each one kept is named; where there was none, the file keeps what was
+// written: nothing is lost.
 void Close_Files() {
   Index::Close();
   Contents::Close_All();
   Output_File::Close_All();
+  for (const std::string& name : Output_File::Kept_Files()) {
+    Console::Put_Line("  Old file kept: " + name);
+  }
 }
 
 }  // namespace
@@ -345,6 +386,7 @@ void Close_Files() {
 // run's state.
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
+  Output_File::Keep_Existing_Files(false);
   Messages::Reset();
   Macro::Initialize();
   Contents::Initialize();
@@ -359,6 +401,7 @@ int Run(int argc, const char* const* argv, long long line_limit, Output_File::Di
   try {
     Main_Run(settings);
   } catch (...) {
+    Output_File::Keep_Existing_Files(true);
     try {
       Messages::Error(Message::M_4_1_D);
     } catch (...) {
@@ -371,6 +414,9 @@ int Run(int argc, const char* const* argv, long long line_limit, Output_File::Di
   } catch (...) {
     // Nothing is left to report with.
   }
+  // What this run judged and kept concerns no later one.
+  Output_File::Keep_Existing_Files(false);
+  Output_File::Forget_Entry();
   Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
   if (settings.Unusable) return 2;

@@ -8,12 +8,15 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
+#include "index_generator/qlmidx_pages.h"
+#include "index_generator/qlmidx_read.h"
+#include "index_generator/qlmidx_sort.h"
 
 namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Utf8, Invalid };
+enum class Option_Kind { Help, Merge, Collate, Utf8, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -21,9 +24,10 @@ struct Option_Entry {
 };
 
 constexpr Option_Entry Option_Table[] = {
-    {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
-    {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
-    {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
+    {{'h', ' '}, Option_Kind::Help},    {{'H', ' '}, Option_Kind::Help},
+    {{'m', ' '}, Option_Kind::Merge},   {{'M', ' '}, Option_Kind::Merge},
+    {{'c', ' '}, Option_Kind::Collate}, {{'C', ' '}, Option_Kind::Collate},
+    {{'u', '8'}, Option_Kind::Utf8},    {{'U', '8'}, Option_Kind::Utf8},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -33,15 +37,33 @@ Option_Kind Find_Option(const char (&key)[2]) {
   return Option_Kind::Invalid;
 }
 
+// The options as the help text names them: "-h, -m, -c, -u8".
+std::string Option_Names() {
+  std::string names;
+  for (const Option_Entry& entry : Option_Table) Arguments::Append_Option_Name(names, entry.Key);
+  return names;
+}
+
 void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
+  Console::Put_Line("  c or C    Sort by letters, ignoring case and accents");
   Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
   Console::Put_Line(last);
+}
+
+// qlm.idx could not be read, for the reason given (none when it is missing).
+// The report line is the one of a missing file; the detail line adds the
+// reason where there is one (": not a regular file").
+void Report_Not_Found(std::string_view reason) {
+  std::string detail = " -- ";
+  detail.append(Input_File_Name).append(" not found");
+  Messages::Error(Constants::Message::M_4_2_Y, detail,
+                  Messages::Subject{{Input_File_Name, reason}});
 }
 
 }  // namespace
@@ -57,13 +79,19 @@ void Process_Option(Run_State& state, std::string_view argument) {
     state.Merge_Pages = true;
     return;
   }
+  if (kind == Option_Kind::Collate) {
+    state.Collate = true;
+    return;
+  }
   if (kind == Option_Kind::Utf8) {
     state.Utf8 = true;
     return;
   }
   Show_Help();
   state.Help_Given = true;
-  if (kind == Option_Kind::Invalid) Messages::Error(Constants::Message::M_4_1_I);
+  if (kind == Option_Kind::Invalid) {
+    Messages::Error(Constants::Message::M_4_1_I, Messages::Subject{{argument, Option_Names()}});
+  }
 }
 
 int Run(Output_File::Disk& disk) {
@@ -71,6 +99,7 @@ int Run(Output_File::Disk& disk) {
   Run_State state;
   try {
     Messages::Initialize("");
+    Messages::Set_Program_Name("qlmidx");
     Source_Position::Set_File_Name(Program_Name);
     Source_Position::Set_Line_Number(0);
     Console::Put_Line(Banner);
@@ -89,10 +118,11 @@ int Run(Output_File::Disk& disk) {
   } catch (const file_not_written&) {
     // Named where it failed; the old files stay as they were.
     Messages::Summary();
+  } catch (const input_not_regular_file&) {
+    Report_Not_Found(": not a regular file");
+    Messages::Summary();
   } catch (const cannot_open_input_file&) {
-    std::string detail = " -- ";
-    detail.append(Input_File_Name).append(" not found");
-    Messages::Error(Constants::Message::M_4_2_Y, detail);
+    Report_Not_Found("");
     Messages::Summary();
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_Y);
