@@ -8,12 +8,13 @@
 //                counts its lines up to 32767 only) and prints the contents
 //                table. A chapter holds ten sections, or with CHAPTERS
 //                (a book) as many as make CHAPTERS chapters of about the
-//                same size. The chapters hold sections of prose paragraphs (automatic paragraphs by
-//                blank lines or leading blanks, or a paragraph macro), filled
-//                and justified, with headers and footers carrying the page
-//                number, bold, underlined and centred lines, nofill blocks,
-//                variables and registers in the text, macro calls, a contents
-//                line per 50 paragraphs and an index entry per 5 paragraphs;
+//                same size. The chapters hold sections of prose paragraphs
+//                (automatic paragraphs by blank lines or leading blanks, or
+//                a paragraph macro), filled and justified, with headers and
+//                footers carrying the page number, bold, underlined and
+//                centred lines, nofill blocks, variables and registers in
+//                the text, macro calls, a contents line per 50 paragraphs
+//                and an index entry per 5 paragraphs;
 //     BASE.txt   the same words as plain text, paragraphs between blank lines
 //                (for fmt -w 79 and cat);
 //     BASE.roff  the same paragraphs for groff: line length 79, page length

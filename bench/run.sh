@@ -280,7 +280,7 @@ fi
 # files into a file, in interleaved pairs (qlm, cat, qlm -u8, cat), each run
 # in a fresh folder; every pair gives a ratio of qlm's time over that cat's.
 book_pair_runs() {
-  local dir="$WORK/run" i
+  local dir="$WORK/run" i mode
   mkdir -p "$WORK/times"
   : >"$WORK/times/book-pairs"
   for ((i = 1; i <= BOOK_PAIRS; i++)); do

@@ -132,10 +132,9 @@ inline Bytes Below(Bytes group, unsigned char limit) {
   return reinterpret_cast<Bytes>(group < limit);
 }
 
-// The marks of a group (each byte all ones or zero) as bits: bit I is set
-// when byte I is marked. Without the machine's own instruction: the high bit
-// of byte K of a half, times the constant, lands on bit 56 + K, and no other
-// product reaches that byte.
+// Group_Bits without the machine's own instruction: the high bit of byte K
+// of a half, times the constant, lands on bit 56 + K, and no other product
+// reaches that byte.
 inline uint32_t Portable_Group_Bits(Bytes marks) {
   const Halves halves = reinterpret_cast<Halves>(marks);
   const auto bits = [](uint64_t half) {
@@ -145,6 +144,8 @@ inline uint32_t Portable_Group_Bits(Bytes marks) {
   return bits(halves[0]) | (bits(halves[1]) << 8);
 }
 
+// The marks of a group (each byte all ones or zero) as bits: bit I is set
+// when byte I is marked.
 inline uint32_t Group_Bits(Bytes marks) {
 #if defined(__SSE2__)
   return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(marks)));
