@@ -638,6 +638,18 @@ def check_bad_inputs(render):
         if pdf_text(path("long.pdf")).count(b"o") != 2048:
             fail("a 30 MB line is not wrapped and cut at 32767 columns in the PDF")
 
+        # No page limit: 40,000 small pages, each its own sheet, the last
+        # one holding its number.
+        open(path("pages.txt"), "wb").write(
+            b"".join(b"page %d\r\n\f" % number for number in range(1, 40001)))
+        run([render, "-o", path("pages.pdf"), path("pages.txt")], timeout=120)
+        if pdf_pages(path("pages.pdf")) != 40000:
+            fail("40,000 pages do not give 40,000 sheets")
+        last = run(["pdftotext", "-f", "40000", "-l", "40000", path("pages.pdf"), "-"]).stdout
+        if last.split() != [b"page", b"40000"]:
+            fail("the 40,000th sheet shows %r" % last)
+        run(["qpdf", "--check", path("pages.pdf")])
+
         result = run([render, "-o", path("out.pdf"), path("missing.txt")], check=False)
         if result.returncode != 1 or \
                 result.stderr != ("qlmrender: %s: No such file or directory\n" % path("missing.txt")).encode():
@@ -693,8 +705,8 @@ def check_bad_inputs(render):
             fail("a failed write changed the old output")
         if sorted(os.listdir(work)) != before:
             fail("a failed write left files: %s" % (set(os.listdir(work)) - set(before)))
-    print("bad inputs: empty, without form feeds, 10 and 30 MB lines, missing, unwritable, "
-          "a device")
+    print("bad inputs: empty, without form feeds, 10 and 30 MB lines, 40,000 pages, missing, "
+          "unwritable, a device")
 
 
 def check_long_lines(render):
