@@ -117,6 +117,17 @@ int main(int argc, char** argv) {
   std::set<std::string> seeds;
   if (mode == "formatted") {
     seeds.insert(std::string("\x01") + "a\b_\b_b\bb\r\n\f\tx\x1b\xc3\xa9\xe6\x97\xa5\b\b__\xff\f");
+    // The hostile shapes (mode bit 7, a head length, the head, the tail
+    // repeated): a line of one letter, of tabs, of a wide character, a run
+    // of combining marks, overstrikes and carriage returns without end.
+    struct Shape {
+      char head;  // the length of the head, written once
+      const char* text;
+    };
+    for (Shape shape : {Shape{0, "x"}, Shape{0, "\t"}, Shape{0, "\xe4\xb8\xad"},
+                        Shape{1, "a\xcc\x81"}, Shape{0, "x\b_"}, Shape{0, "a\xcc\x81\rb\xcc\x81\r"},
+                        Shape{0, "\x01"}, Shape{2, "ab\t\xcc\x81\b\b"}})
+      seeds.insert(std::string("\x81") + shape.head + shape.text);
     for (const Input_File& input : inputs) seeds.insert(std::string("\x00", 1) + input.bytes);
   } else if (mode == "sources") {
     for (const Input_File& input : inputs) seeds.insert(input.bytes);

@@ -1,7 +1,12 @@
 // The renderer's decoder and its forms on any bytes. The first byte chooses
-// the encoding (bit 0), the form (bits 1-2: text, ansi, html, pdf) and the
-// size of the pieces the input is fed in (bits 3-7); the rest is the
-// formatted file. The forms write to /dev/null.
+// the encoding (bit 0), the form (bits 1-2: text, ansi, html, pdf), the
+// size of the pieces the input is fed in (bits 3-6) and whether the rest is
+// grown into a hostile shape (bit 7); the rest is the formatted file. A
+// hostile shape is a head and a tail repeated up to Hostile_Bytes: the
+// rest's first byte gives the head's length, so that a letter, a tab, a
+// combining mark or an overstrike repeated makes lines far longer than a
+// line may be, tab runs and runs of marks. The forms write to /dev/null;
+// every line handed over must stay inside the decoder's bounds.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +22,7 @@
 #include "renderer/output.h"
 
 namespace {
+constexpr size_t Hostile_Bytes = 128 * 1024;
 int null_device = -1;
 // The fonts are looked up once for all inputs, as a run looks them up once.
 Renderer::Font_Set* fonts = nullptr;
@@ -37,15 +43,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   bool utf8 = (data[0] & 1) != 0;
   int form = (data[0] >> 1) & 3;
-  size_t piece = static_cast<size_t>(data[0] >> 3) + 1;
+  size_t piece = static_cast<size_t>((data[0] >> 3) & 15) + 1;
   const unsigned char* bytes = data + 1;
   size_t count = size - 1;
+  std::string grown;
+  if ((data[0] & 0x80) != 0 && count >= 2) {
+    size_t head = std::min<size_t>(bytes[0], count - 2);
+    grown.assign(reinterpret_cast<const char*>(bytes + 1), head);
+    std::string tail(reinterpret_cast<const char*>(bytes + 1 + head), count - 1 - head);
+    while (grown.size() < Hostile_Bytes) grown += tail;
+    bytes = reinterpret_cast<const unsigned char*>(grown.data());
+    count = grown.size();
+  }
+  auto check_bounds = [](const Renderer::Line& line) {
+    if (line.Cells.size() > Renderer::Decoder::Max_Columns ||
+        line.Controls.size() > Renderer::Decoder::Max_Columns ||
+        line.Marks.size() > Renderer::Decoder::Max_Line_Marks)
+      __builtin_trap();
+  };
 
   Renderer::Document_Measure measure;
   measure.Wrap_Columns = Renderer::Wrap_Columns(Renderer::Paper::A4, Renderer::Default_Advance);
   {
     Renderer::Decoder decoder(
-        utf8, [&](const Renderer::Line& line, size_t) { measure.Add_Line(line); },
+        utf8,
+        [&](const Renderer::Line& line, size_t) {
+          check_bounds(line);
+          measure.Add_Line(line);
+        },
         [&](const Renderer::Page& page) { measure.End_Page(page); });
     decoder.Feed(bytes, count);
     decoder.Finish();
@@ -72,7 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       writer = std::make_unique<Renderer::Pdf_Writer>(options, *fonts, out);
   }
   Renderer::Decoder decoder(
-      utf8, [&](const Renderer::Line& line, size_t n) { writer->Put_Line(line, n); },
+      utf8,
+      [&](const Renderer::Line& line, size_t n) {
+        check_bounds(line);
+        writer->Put_Line(line, n);
+      },
       [&](const Renderer::Page& page) { writer->End_Page(page); });
   for (size_t i = 0; i < count; i += piece) decoder.Feed(bytes + i, std::min(piece, count - i));
   decoder.Finish();
