@@ -199,4 +199,27 @@ inline size_t Find_Any_Of(const char* text, size_t size, char a, char b, char c)
   return found != Group_Size ? size - Group_Size + found : size;
 }
 
+// The first position in [text, text + size) that holds a byte below Low or
+// above High, or Size when none does. Reads nothing outside the text, as
+// Find_Any_Of.
+inline size_t First_Outside(const char* text, size_t size, unsigned char low, unsigned char high) {
+  if (size < Group_Size) {
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned char x = static_cast<unsigned char>(text[i]);
+      if (x < low || x > high) return i;
+    }
+    return size;
+  }
+  auto marks = [&](const char* at) {
+    const Bytes x = Load(at);
+    return reinterpret_cast<Bytes>((x < low) | (x > high));
+  };
+  for (size_t i = 0; i + Group_Size <= size; i += Group_Size) {
+    const size_t found = First_Marked(marks(text + i));
+    if (found != Group_Size) return i + found;
+  }
+  const size_t found = First_Marked(marks(text + size - Group_Size));
+  return found != Group_Size ? size - Group_Size + found : size;
+}
+
 }  // namespace Byte_Scan

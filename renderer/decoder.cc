@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/byte_scan.h"
 #include "common/utf8_text.h"
 
 namespace Renderer {
@@ -56,7 +57,40 @@ Decoder::Decoder(bool utf8, Line_Handler on_line, Page_Handler on_page)
 }
 
 void Decoder::Feed(const unsigned char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) Take_Byte(bytes[i]);
+  std::size_t i = 0;
+  while (i < count) {
+    if (on_plain_ && At_Line_Start()) {
+      std::size_t taken = Take_Plain_Line(bytes + i, count - i);
+      if (taken > 0) {
+        i += taken;
+        continue;
+      }
+    }
+    Take_Byte(bytes[i++]);
+  }
+}
+
+// Nothing of a line is held: no cell, control, piece, pending byte or
+// overstrike.
+bool Decoder::At_Line_Start() const {
+  return cursor_ == 0 && handed_ == 0 && carry_length_ == 0 && !pending_cr_ && !in_backspaces_ &&
+         !group_active_ && !line_.Has_Content();
+}
+
+// A plain line at the start of BYTES, handed over as it stands: the bytes it
+// took with its line end, or 0 when BYTES does not begin with one (its end
+// may be in the next piece).
+std::size_t Decoder::Take_Plain_Line(const unsigned char* bytes, std::size_t count) {
+  const char* text = reinterpret_cast<const char*>(bytes);
+  std::size_t length = Byte_Scan::First_Outside(text, std::min(count, Max_Columns + 1), 0x20, 0x7E);
+  if (length > Max_Columns || length == count) return 0;
+  std::size_t end = length;
+  if (bytes[end] == Carriage_Return_Code && end + 1 < count) ++end;
+  if (bytes[end] != Line_Feed) return 0;
+  on_plain_(std::string_view(text, length), page_.Number);
+  ++page_.Line_Count;
+  page_open_ = true;
+  return end + 1;
 }
 
 void Decoder::Take_Byte(unsigned char byte) {
@@ -132,7 +166,8 @@ void Decoder::Take_Code(char32_t code) {
     Add_Control(code);
     return;
   }
-  int width = utf8_ ? Width_Of(code) : 1;
+  // A printable ASCII character is one column in either encoding.
+  int width = code < 0x7F || !utf8_ ? 1 : Width_Of(code);
   if (width == 0) {
     Add_Mark(code);
     return;
@@ -408,9 +443,14 @@ void Decoder::Finish() {
 
 void Utf8_Check::Feed(const unsigned char* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count && valid_; ++i) {
+    if (carry_length_ == 0) {
+      // Runs of ASCII, the most of most inputs, are passed over a group at
+      // a time.
+      i += Byte_Scan::First_Outside(reinterpret_cast<const char*>(bytes + i), count - i, 0, 0x7F);
+      if (i == count) return;
+    }
     unsigned char byte = bytes[i];
     if (carry_length_ == 0) {
-      if (byte < 0x80) continue;
       carry_needed_ = Sequence_Length(byte);
       if (carry_needed_ == 0) {
         valid_ = false;

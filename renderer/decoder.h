@@ -126,6 +126,9 @@ class Decoder {
  public:
   using Line_Handler = std::function<void(const Line&, std::size_t page_number)>;
   using Page_Handler = std::function<void(const Page&)>;
+  // A plain line: printable ASCII only (codes 32 to 126), closed by a line
+  // end. Its cells would be its bytes, one column each, without attributes.
+  using Plain_Line_Handler = std::function<void(std::string_view text, std::size_t page_number)>;
 
   Decoder(bool utf8, Line_Handler on_line, Page_Handler on_page);
 
@@ -139,6 +142,11 @@ class Decoder {
   // over, no further. 0, the default: lines are handed over whole.
   void Hand_Over_Long_Lines(std::size_t columns) { piece_columns_ = columns; }
   static constexpr std::size_t Kept_Columns = 4096;
+
+  // Plain lines go to ON_PLAIN as their bytes instead of as a Line: a form
+  // writes them without looking at cells. The other lines, and the pages,
+  // go as before.
+  void Take_Plain_Lines(Plain_Line_Handler on_plain) { on_plain_ = std::move(on_plain); }
 
   // At most this many combining marks are kept on one cell; more are dropped.
   static constexpr std::uint16_t Max_Marks = 16;
@@ -156,6 +164,8 @@ class Decoder {
 
  private:
   void Take_Byte(unsigned char byte);
+  bool At_Line_Start() const;
+  std::size_t Take_Plain_Line(const unsigned char* bytes, std::size_t count);
   void Flush_Carry_Raw();
   void Take_Code(char32_t code);
   void Backspace();
@@ -181,6 +191,7 @@ class Decoder {
   bool utf8_;
   Line_Handler on_line_;
   Page_Handler on_page_;
+  Plain_Line_Handler on_plain_;
   Page page_;
   Line line_;
   Line piece_;  // the piece of a long line being handed over

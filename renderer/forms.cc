@@ -88,6 +88,30 @@ void Output::Close() {
   if (file_->Failed()) throw write_error(file_error_number != 0 ? file_error_number : EIO);
 }
 
+void Form_Writer::Put_Plain_Line(std::string_view text, std::size_t page_number) {
+  plain_.Clear();
+  for (char c : text) {
+    Cell cell;
+    cell.Code = static_cast<unsigned char>(c);
+    cell.Kind = c == ' ' ? Cell_Kind::Blank : Cell_Kind::Character;
+    plain_.Cells.push_back(cell);
+  }
+  plain_.Ended = true;
+  Put_Line(plain_, page_number);
+}
+
+// A plain line's cells are its bytes: written as they stand, blanks
+// included, with the line end.
+void Text_Writer::Put_Plain_Line(std::string_view text, std::size_t) {
+  out_.Put(text);
+  out_.Put('\n');
+}
+
+void Ansi_Writer::Put_Plain_Line(std::string_view text, std::size_t) {
+  out_.Put(text);
+  out_.Put('\n');
+}
+
 void Text_Writer::Put_Line(const Line& line, std::size_t) {
   std::string& text = text_;
   text.clear();
@@ -148,8 +172,9 @@ void Ansi_Writer::End_Page(const Page& page) {
   if (page.Form_Feed) out_.Put('\f');
 }
 
-void Document_Measure::Add_Line(const Line& line) {
-  std::size_t width = line.Cells.size();
+void Document_Measure::Add_Line(const Line& line) { Add_Plain_Line(line.Cells.size()); }
+
+void Document_Measure::Add_Plain_Line(std::size_t width) {
   Widest_Line = std::max(Widest_Line, width);
   rows_ +=
       width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;

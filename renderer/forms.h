@@ -43,8 +43,15 @@ class Form_Writer {
   Form_Writer& operator=(const Form_Writer&) = delete;
   virtual ~Form_Writer() = default;
   virtual void Put_Line(const Line& line, std::size_t page_number) = 0;
+  // A plain line (Decoder::Plain_Line_Handler): by default its cells, one
+  // per byte, go to Put_Line; a form that writes such a line from its bytes
+  // writes the same.
+  virtual void Put_Plain_Line(std::string_view text, std::size_t page_number);
   virtual void End_Page(const Page& page) = 0;
   virtual void Close() = 0;
+
+ private:
+  Line plain_;
 };
 
 struct Form_Options {
@@ -63,6 +70,7 @@ class Text_Writer : public Form_Writer {
  public:
   Text_Writer(bool utf8, Output& out) : utf8_(utf8), out_(out) {}
   void Put_Line(const Line& line, std::size_t page_number) override;
+  void Put_Plain_Line(std::string_view text, std::size_t page_number) override;
   void End_Page(const Page& page) override;
   void Close() override { out_.Flush(); }
 
@@ -77,6 +85,7 @@ class Ansi_Writer : public Form_Writer {
  public:
   explicit Ansi_Writer(Output& out) : out_(out) {}
   void Put_Line(const Line& line, std::size_t page_number) override;
+  void Put_Plain_Line(std::string_view text, std::size_t page_number) override;
   void End_Page(const Page& page) override;
   void Close() override { out_.Flush(); }
 
@@ -90,6 +99,7 @@ class Html_Writer : public Form_Writer {
  public:
   Html_Writer(const Form_Options& options, Output& out);
   void Put_Line(const Line& line, std::size_t page_number) override;
+  void Put_Plain_Line(std::string_view text, std::size_t page_number) override;
   void End_Page(const Page& page) override;
   void Close() override;
 

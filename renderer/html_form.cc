@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/byte_scan.h"
 #include "renderer/forms.h"
 
 namespace Renderer {
@@ -52,23 +53,26 @@ void Append_Family(std::string& out, std::string_view family) {
   out.push_back('"');
 }
 
+// Text of the page: "&", "<" and ">" as references, everything else as it
+// stands.
+void Append_Page_Text(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t plain = Byte_Scan::Find_Any_Of(text.data(), text.size(), '&', '<', '>');
+    out.append(text.data(), plain);
+    if (plain == text.size()) return;
+    out += text[plain] == '&' ? "&amp;" : text[plain] == '<' ? "&lt;" : "&gt;";
+    text.remove_prefix(plain + 1);
+  }
+}
+
 // The escaped UTF-8 text of a cell.
 // A non-character is left out: it is an error in an HTML page.
 void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
   if (cell.Kind == Cell_Kind::Character && Is_Noncharacter(cell.Code)) return;
-  if (cell.Kind == Cell_Kind::Character && cell.Mark_Count == 0) {
-    if (cell.Code == U'&') {
-      out += "&amp;";
-      return;
-    }
-    if (cell.Code == U'<') {
-      out += "&lt;";
-      return;
-    }
-    if (cell.Code == U'>') {
-      out += "&gt;";
-      return;
-    }
+  if (cell.Kind == Cell_Kind::Character && cell.Mark_Count == 0 && cell.Code < 0x80) {
+    char code = static_cast<char>(cell.Code);
+    Append_Page_Text(out, std::string_view(&code, 1));
+    return;
   }
   Append_Cell_Utf8(out, line, cell);
 }
@@ -158,6 +162,15 @@ void Html_Writer::Put_Line(const Line& line, std::size_t page_number) {
     if (run.Attributes & Underline) text_ += "</u>";
     if (run.Attributes & Bold) text_ += "</b>";
   }
+  text_.push_back('\n');
+  out_.Put(text_);
+}
+
+// A plain line is one run without attributes: its bytes, escaped.
+void Html_Writer::Put_Plain_Line(std::string_view text, std::size_t page_number) {
+  text_.clear();
+  if (!page_open_) Open_Page(page_number);
+  Append_Page_Text(text_, text);
   text_.push_back('\n');
   out_.Put(text_);
 }

@@ -36,6 +36,7 @@ struct Document_Measure {
   std::size_t Wrap_Columns = 0;  // set by the caller before the pages come
 
   void Add_Line(const Line& line);
+  void Add_Plain_Line(std::size_t width);  // a plain line of WIDTH bytes
   void End_Page(const Page& page);
 
  private:

@@ -427,6 +427,8 @@ int Render(const Options& options) {
           as_utf8, [&result](const Line& line, std::size_t) { result.Add_Line(line); },
           [&result](const Page& page) { result.End_Page(page); });
       decoder->Hand_Over_Long_Lines(piece_columns);
+      decoder->Take_Plain_Lines(
+          [&result](std::string_view text, std::size_t) { result.Add_Plain_Line(text.size()); });
     }
     input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
       if (check != nullptr) check->Feed(bytes, count);
@@ -477,6 +479,12 @@ int Render(const Options& options) {
       },
       [&](const Page& page) { writer->End_Page(page); });
   decoder.Hand_Over_Long_Lines(piece_columns);
+  // The PDF draws every line from its cells; the other forms write a plain
+  // line from its bytes.
+  if (form != Form::Pdf)
+    decoder.Take_Plain_Lines([&](std::string_view text, std::size_t page_number) {
+      writer->Put_Plain_Line(text, page_number);
+    });
   try {
     input.Read_All(
         false, [&](const unsigned char* bytes, std::size_t count) { decoder.Feed(bytes, count); });

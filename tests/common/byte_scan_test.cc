@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/source_file.h"
@@ -69,6 +70,14 @@ Gaps Gap_Starts(const char* line, int first, int used) {
 size_t Plain_Find_Any_Of(const char* text, size_t size, char a, char b, char c) {
   for (size_t i = 0; i < size; ++i) {
     if (text[i] == a || text[i] == b || text[i] == c) return i;
+  }
+  return size;
+}
+
+size_t Plain_First_Outside(const char* text, size_t size, unsigned char low, unsigned char high) {
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < low || c > high) return i;
   }
   return size;
 }
@@ -163,6 +172,15 @@ TEST(Byte_Scan, FindAnyOfAsTheByteLoop) {
   });
 }
 
+TEST(Byte_Scan, FirstOutsideAsTheByteLoop) {
+  for (auto [low, high] : {std::pair<unsigned char, unsigned char>{0x20, 0x7E}, {0, 0x7F}}) {
+    For_Every_Text('x', [low = low, high = high](const char* text, size_t length, size_t) {
+      ASSERT_EQ(Byte_Scan::First_Outside(text, length, low, high),
+                Plain_First_Outside(text, length, low, high));
+    });
+  }
+}
+
 TEST(Byte_Scan, PlainLengthAsTheByteLoop) {
   for (char tail : {'\n', 'x'}) {
     For_Every_Text(tail, [](const char* text, size_t length, size_t) {
@@ -190,6 +208,8 @@ TEST(Byte_Scan, RandomTextsAsTheByteLoop) {
     ASSERT_EQ(Byte_Scan::Find_Any_Of(text, length, '\t', '@', '\0'),
               Plain_Find_Any_Of(text, length, '\t', '@', '\0'));
     ASSERT_EQ(Source_File::Plain_Length(text, length), Plain_Plain_Length(text, length));
+    ASSERT_EQ(Byte_Scan::First_Outside(text, length, 0x20, 0x7E),
+              Plain_First_Outside(text, length, 0x20, 0x7E));
     for (int first = 0; first < static_cast<int>(length); ++first) {
       if (text[first] == ' ') continue;
       ASSERT_EQ(Gap_Starts(text, first, static_cast<int>(length)),

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -417,6 +419,78 @@ TEST(PrintableText, Table) {
 }
 
 // The text form: the characters as they were, without overstrikes.
+// What a form writes for BYTES fed in pieces of PIECE bytes, with plain
+// lines written from their bytes (PLAIN) or from their cells.
+std::string Written(Renderer::Form form, const std::string& bytes, bool utf8, std::size_t piece,
+                    bool plain) {
+  char name[] = "/tmp/qlmrender-form-XXXXXX";
+  int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  {
+    Renderer::Output out(fd);
+    Renderer::Form_Options options;
+    options.Title = "t";
+    options.Utf8 = utf8;
+    std::unique_ptr<Renderer::Form_Writer> writer;
+    if (form == Renderer::Form::Text)
+      writer = std::make_unique<Renderer::Text_Writer>(utf8, out);
+    else if (form == Renderer::Form::Ansi)
+      writer = std::make_unique<Renderer::Ansi_Writer>(out);
+    else
+      writer = std::make_unique<Renderer::Html_Writer>(options, out);
+    Renderer::Decoder decoder(
+        utf8, [&](const Renderer::Line& line, std::size_t n) { writer->Put_Line(line, n); },
+        [&](const Renderer::Page& page) { writer->End_Page(page); });
+    if (plain)
+      decoder.Take_Plain_Lines(
+          [&](std::string_view text, std::size_t n) { writer->Put_Plain_Line(text, n); });
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); i += piece)
+      decoder.Feed(data + i, std::min(piece, bytes.size() - i));
+    decoder.Finish();
+    writer->Close();
+  }
+  std::string written;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  ssize_t count;
+  while ((count = read(fd, buffer, sizeof buffer)) > 0)
+    written.append(buffer, static_cast<std::size_t>(count));
+  close(fd);
+  unlink(name);
+  return written;
+}
+
+// A plain line written from its bytes gives what its cells give, in every
+// form, whatever the pieces the input comes in (a line end cut by a piece,
+// a carriage return without its line feed, a form feed inside a line, a
+// line of the most columns and one past them, escapes of the HTML).
+TEST(Forms, PlainLinesWriteAsTheirCells) {
+  const std::string most(Renderer::Decoder::Max_Columns, 'x');
+  std::vector<std::string> inputs = {
+      "plain\r\nlines\r\n\r\n  with blanks  \r\n\f",
+      "a <&> \"b\"\r\nbold\b\b\b\bbold\r\nafter\r\n\f",
+      "cr\ronly\r\nbare lf\nform\ffeed\r\n\rend\r",
+      "\fnext page\r\n\f\f\r\n",
+      "tab\there\r\ncontrol\x1b[0m\r\ncaf\xc3\xa9\r\nlatin \xe9\r\nend",
+      most + "\r\n" + most + "y\r\n" + most + "\n",
+  };
+  for (const Decoder_Case& c : Cases) inputs.push_back(E2E::Decode_Escaped(c.escaped));
+  for (const std::string& bytes : inputs) {
+    for (Renderer::Form form : {Renderer::Form::Text, Renderer::Form::Ansi, Renderer::Form::Html}) {
+      for (bool utf8 : {false, true}) {
+        std::string cells = Written(form, bytes, utf8, bytes.size() + 1, false);
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, bytes.size() + 1}) {
+          ASSERT_EQ(Written(form, bytes, utf8, piece, true), cells)
+              << static_cast<int>(form) << " " << utf8 << " " << piece << ": "
+              << bytes.substr(0, 60);
+        }
+      }
+    }
+  }
+}
+
 TEST(TextForm, Table) {
   struct Text_Case {
     const char* escaped;
