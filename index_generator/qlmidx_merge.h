@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,17 +124,18 @@ class Merged_Entry {
   size_t text_width_ = 0;  // of the entry text, in the measure of width_
 };
 
+// True when a record of the table ends in a page number after an entry
+// text that has levels or a cross-reference (Has_Structure).
+bool Has_Structured_Entry(const Entry_Table& table);
 // Writes the sorted records, each Width wide in the measure, to the work
 // file with the records of each entry text merged, and a heading pair before
 // every group of one upper-case first character. An entry of several lines
 // that would run past the end of a side of Body_Lines lines starts the next
 // side instead (blank lines fill the rest; sides take Body_Lines lines each,
-// in order). Answers the number of lines written; nothing, having written
-// nothing, when an entry text has levels or a cross-reference
-// (Write_Ordered_Entries writes those).
-std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
-                                           const std::vector<std::string_view>& order, size_t width,
-                                           size_t body_lines, Measure measure);
+// in order). Answers the number of lines written. For records of entry texts
+// without levels or cross-references (Write_Ordered_Entries writes those).
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
+                            size_t width, size_t body_lines, Measure measure);
 // With -c, or with entry texts that have levels or cross-references: the
 // records of the table ordered level by level (each level by the key of the
 // collation and its tie-breaks, or byte for byte without one), then merged
