@@ -149,7 +149,11 @@ void Merged_Entry::Make_Parts() {
     return left.Roman ? right.Roman_Value == left.Roman_Value + 1
                       : Is_Next_Decimal(left.Digits, right.Digits);
   };
-  std::sort(pages_.begin(), pages_.end(), before);
+  // The records of one text sort by their pages flush right, so the pages
+  // mostly come in order.
+  if (!std::is_sorted(pages_.begin(), pages_.end(), before)) {
+    std::sort(pages_.begin(), pages_.end(), before);
+  }
   pages_.erase(std::unique(pages_.begin(), pages_.end(), same), pages_.end());
   parts_.clear();
   for (size_t first = 0; first < pages_.size();) {
@@ -382,8 +386,11 @@ class Entry_Queue {
 
 bool Has_Structured_Entry(const Entry_Table& table) {
   for (size_t i = 1; i <= table.Count(); ++i) {
+    // The entry text begins the record: most records are passed over whole.
+    const std::string_view record = table.Record(i);
+    if (!Has_Structure(record)) continue;
     Record_Parts parts;
-    if (Split_Record(table.Record(i), parts) && Has_Structure(parts.Entry_Text)) return true;
+    if (Split_Record(record, parts) && Has_Structure(parts.Entry_Text)) return true;
   }
   return false;
 }
