@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string>
 
 #include "common/characters.h"
@@ -121,11 +122,16 @@ void Merged_Entry::Add_Reference(Reference kind, std::string_view target) {
 void Merged_Entry::Add_Page(const Record_Parts& parts) {
   Page page{parts.Roman, 0, {}, parts.Page_Text};
   if (parts.Roman) {
-    page.Roman_Value = Roman_Value(parts.Page_Text);
+    page.Value = Roman_Value(parts.Page_Text);
   } else {
     const size_t first = parts.Page_Text.find_first_not_of('0');
     page.Digits =
         first == std::string_view::npos ? std::string_view() : parts.Page_Text.substr(first);
+    if (page.Digits.size() > Value_Digits) {
+      page.Value = std::numeric_limits<uint64_t>::max();
+    } else {
+      for (const char digit : page.Digits) page.Value = 10 * page.Value + (digit - '0');
+    }
   }
   pages_.push_back(page);
 }
@@ -135,18 +141,17 @@ void Merged_Entry::Make_Parts() {
   // "07") are one page, shown as the first of them in byte order.
   const auto before = [](const Page& left, const Page& right) {
     if (left.Roman != right.Roman) return left.Roman;
-    if (left.Roman_Value != right.Roman_Value) return left.Roman_Value < right.Roman_Value;
+    if (left.Value != right.Value) return left.Value < right.Value;
     if (left.Digits.size() != right.Digits.size()) return left.Digits.size() < right.Digits.size();
     if (left.Digits != right.Digits) return left.Digits < right.Digits;
     return left.Text < right.Text;
   };
   const auto same = [](const Page& left, const Page& right) {
-    return left.Roman == right.Roman && left.Roman_Value == right.Roman_Value &&
-           left.Digits == right.Digits;
+    return left.Roman == right.Roman && left.Value == right.Value && left.Digits == right.Digits;
   };
   const auto next = [](const Page& left, const Page& right) {
     if (left.Roman != right.Roman) return false;
-    return left.Roman ? right.Roman_Value == left.Roman_Value + 1
+    return left.Roman ? right.Value == left.Value + 1
                       : Is_Next_Decimal(left.Digits, right.Digits);
   };
   // The records of one text sort by their pages flush right, so the pages

@@ -87,7 +87,10 @@ class Merged_Entry {
  private:
   struct Page {
     bool Roman;
-    uint64_t Roman_Value;
+    // The value of a roman page, or of an arabic one of at most
+    // Value_Digits digits; a longer one has the largest value and is
+    // ordered by its digits.
+    uint64_t Value;
     std::string_view Digits;  // an arabic page without leading zeros
     std::string_view Text;
   };
@@ -101,6 +104,7 @@ class Merged_Entry {
     bool After_Semicolon = false;  // joined to the part before with "; "
     size_t Length() const { return Last.empty() ? First.size() : First.size() + 1 + Last.size(); }
   };
+  static constexpr size_t Value_Digits = 19;
   static constexpr std::string_view See_Prefix = "see ";
   static constexpr std::string_view See_Also_Prefix = "see also ";
   void Make_Parts();
