@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <string>
 
 #include "common/characters.h"
@@ -128,7 +127,7 @@ void Merged_Entry::Add_Page(const Record_Parts& parts) {
     page.Digits =
         first == std::string_view::npos ? std::string_view() : parts.Page_Text.substr(first);
     if (page.Digits.size() > Value_Digits) {
-      page.Value = std::numeric_limits<uint64_t>::max();
+      page.Value = Long_Value;
     } else {
       for (const char digit : page.Digits) page.Value = 10 * page.Value + (digit - '0');
     }
@@ -151,8 +150,9 @@ void Merged_Entry::Make_Parts() {
   };
   const auto next = [](const Page& left, const Page& right) {
     if (left.Roman != right.Roman) return false;
-    return left.Roman ? right.Value == left.Value + 1
-                      : Is_Next_Decimal(left.Digits, right.Digits);
+    // The page before one with a value has a value too.
+    if (left.Roman || right.Value != Long_Value) return right.Value == left.Value + 1;
+    return Is_Next_Decimal(left.Digits, right.Digits);
   };
   // The records of one text sort by their pages flush right, so the pages
   // mostly come in order.

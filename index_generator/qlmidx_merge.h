@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,8 +89,8 @@ class Merged_Entry {
   struct Page {
     bool Roman;
     // The value of a roman page, or of an arabic one of at most
-    // Value_Digits digits; a longer one has the largest value and is
-    // ordered by its digits.
+    // Value_Digits digits; a longer one has Long_Value and is ordered by
+    // its digits.
     uint64_t Value;
     std::string_view Digits;  // an arabic page without leading zeros
     std::string_view Text;
@@ -105,6 +106,7 @@ class Merged_Entry {
     size_t Length() const { return Last.empty() ? First.size() : First.size() + 1 + Last.size(); }
   };
   static constexpr size_t Value_Digits = 19;
+  static constexpr uint64_t Long_Value = std::numeric_limits<uint64_t>::max();
   static constexpr std::string_view See_Prefix = "see ";
   static constexpr std::string_view See_Also_Prefix = "see also ";
   void Make_Parts();
