@@ -42,8 +42,9 @@ void Sort_Entries(Run_State& state) {
     if (state.Merge_Pages) {
       if (state.Body_Lines <= 0) throw temp_file_error();
       const auto body_lines = static_cast<size_t>(state.Body_Lines);
-      state.Entry_Count = structured ? Write_Ordered_Entries(work, table, body_lines, nullptr)
-                                     : Write_Merged_Entries(work, order, width, body_lines, measure);
+      state.Entry_Count = structured
+                              ? Write_Ordered_Entries(work, table, body_lines, nullptr)
+                              : Write_Merged_Entries(work, order, width, body_lines, measure);
       End_Work_File(state);
       return;
     }
