@@ -316,10 +316,10 @@ class Entry_Queue {
     bool Open = false;            // a record after the current one may join it
   };
 
-  // Closes the open entries that the record cannot join. Their texts begin
-  // the records they may take, so each is the beginning of the texts opened
-  // after it that are still open: they are kept by length, and those the
-  // record is past are the longest.
+  // Closes the open entries that the record cannot join. The open texts
+  // all begin the record before, so each begins the longer ones, and a
+  // record that one of them may take every shorter one may take too: they
+  // are kept by length, and those closed are the longest.
   void Close_Before(std::string_view record) {
     while (!open_.empty() && !May_Join(open_.back().Text, record)) {
       entries_[open_.back().Entry].Open = false;
