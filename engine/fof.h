@@ -147,7 +147,8 @@ Page_Text Page_Number_Image(Formatted_File file);
 // The same for the page on which the next body line will land: while the
 // first page is pending, the number that page will carry; when the body has
 // no room for another line, the next page's number. Contents and index
-// entries take this one.
+// entries take this one. range_error when that page would be numbered past
+// Max_Page_Number.
 Page_Text Next_Line_Page_Image(Formatted_File file);
 // The page number N in a format, with a leading blank.
 Pnum_Text Pnum_As_String(int number, Number_Format format);
