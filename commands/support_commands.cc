@@ -185,8 +185,9 @@ void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view
 void Contents_Line(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
   FOF::Break_Line(file);
   FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
+  const int sheet = FOF::Next_Line_Sheet(file);
   if (arguments.empty()) {
-    Contents::Add_Line(0, "", page.View());
+    Contents::Add_Line(0, "", page.View(), sheet);
     return;
   }
   std::string_view text = arguments;
@@ -195,7 +196,7 @@ void Contents_Line(Source_File::Handle&, FOF::Formatted_File file, std::string_v
     Split_Argument(arguments, word, text);
     State.Contents_Level = Numeric_Value(word);
   }
-  Contents::Add_Line(State.Contents_Level, text, page.View());
+  Contents::Add_Line(State.Contents_Level, text, page.View(), sheet);
 }
 
 void Print_Contents(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {

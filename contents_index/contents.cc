@@ -15,6 +15,7 @@
 #include "common/output_file.h"
 #include "common/source_file.h"
 #include "common/utf8_text.h"
+#include "contents_index/page_map.h"
 
 namespace Contents {
 
@@ -149,6 +150,8 @@ void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle&
     char level_line[Max_Line + 1];
     char text[Max_Line + 1];
     char page_text[Max_Line + 1];
+    Page_Map::Begin_Table(current_table);
+    FOF::Line_Place last_line = FOF::Last_Body_Line(file);
     while (!source.End_Of_File()) {
       int level = Level_Of(Read_Line(source, level_line));
       std::string_view entry_text = Read_Line(source, text);
@@ -159,6 +162,10 @@ void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle&
       } else {
         Put_Entry(file, indent_step, level, entry_text, entry_page);
       }
+      const FOF::Line_Place place = FOF::Last_Body_Line(file);
+      if (place.Serial == last_line.Serial) break;  // the line failed (reported)
+      last_line = place;
+      Page_Map::Printed_Line(place);
     }
   } catch (...) {
     table_file.Install();
@@ -191,7 +198,7 @@ std::string Table_File_Name(int table) {
   return name;
 }
 
-void Add_Line(int level, std::string_view text, std::string_view page_text) {
+void Add_Line(int level, std::string_view text, std::string_view page_text, int sheet) {
   try {
     Check_Range<0, Max_Natural_15>(level);
     Table& table = tables[current_table];
@@ -204,6 +211,7 @@ void Add_Line(int level, std::string_view text, std::string_view page_text) {
     table.File.Put_Line(std::string_view(image, static_cast<size_t>(digits.ptr - image)));
     table.File.Put_Line(text);
     table.File.Put_Line(page_text);
+    Page_Map::Add_Entry(current_table, level, text, sheet);
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_B);
   }

@@ -65,6 +65,14 @@ struct Engine {
   char Title_Line[Header_Columns] = {};
   char Expanded_Part[Header_Columns] = {};
 
+  // The sheets: form feeds written so far, and the page number image the
+  // current sheet's headers or footers print, if any; who is told of them.
+  int Sheets_Ended = 0;
+  bool Sheet_Numbered = false;
+  Page_Text Sheet_Label;
+  Sheet_Listener* Listener = nullptr;
+  Line_Place Last_Line;
+
   // Text is read as UTF-8 and measured in display columns, not in bytes.
   bool Utf8 = false;
   // The header or footer line composed by columns, in UTF-8.
@@ -102,6 +110,11 @@ inline bool Body_Full(const Engine& e) { return e.Line_Count > Body_End(e); }
 
 // True when the given number (0..200) of further lines fit in the body.
 bool Has_Room(const Engine& e, int lines);
+
+// A form feed was written, or the document ends on a sheet without one.
+void End_Sheet(Engine& e);
+// Notes where the body line about to be written goes.
+void Note_Body_Line(Engine& e);
 
 // Writes the byte count times, in spans.
 void Put_Repeated(Output_File::Handle& out, char c, long count);

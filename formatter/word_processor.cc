@@ -416,6 +416,10 @@ bool Process_File(std::string_view name) {
 
 bool Output_Failed() { return FOF::Output_Failed(output); }
 
+void Report_Sheets_To(FOF::Sheet_Listener* listener) {
+  if (output_open) FOF::Set_Sheet_Listener(output, listener);
+}
+
 void Close_Output_File() {
   output_open = false;
   FOF::Close(output);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/fof.h"
+
 namespace Word_Processor {
 
 // A macro call that follows this many calls in a row without a source line
@@ -27,6 +29,8 @@ bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bo
 // its processing fails. Re-entered by the include command.
 bool Process_File(std::string_view name);
 void Close_Output_File();
+// The open output document tells the listener of its sheets (null: none).
+void Report_Sheets_To(FOF::Sheet_Listener* listener);
 
 // Expands tabs, escapes and variable references in the first Last characters
 // of Line (a buffer of Line_Length characters) in place and drops trailing
