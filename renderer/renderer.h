@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "renderer/page_map.h"
+
 namespace Renderer {
 
 // How the bytes above 127 are read. Automatic means UTF-8 when the whole
@@ -272,6 +274,11 @@ struct Form_Options {
   Form Kind = Form::Text;
   Paper Paper_Size = Paper::A4;
   std::string Title;
+  std::string Author;   // "" for none
+  std::string Subject;  // "" for none
+  // The labels, outline and contents links of the page maps; null or empty
+  // without maps.
+  const Document_Map* Map = nullptr;
   bool Utf8 = false;         // the input is read as UTF-8
   Document_Measure Measure;  // the PDF and HTML forms only
 };
@@ -313,7 +320,10 @@ class Html_Writer : public Form_Writer {
 
  private:
   void Open_Page(std::size_t page_number);
+  void Put_Outline();
   Output& out_;
+  const Document_Map* map_ = nullptr;
+  std::size_t page_lines_ = 0;  // lines of the open page so far
   bool page_open_ = false;
   std::size_t pages_ = 0;
   std::vector<Run> runs_;
