@@ -12,6 +12,8 @@ Usage: render_test.py CHECK ARGS...
   bad_inputs QLMRENDER               empty, huge, missing and unwritable files
   usage QLMRENDER                    options, forms, exit statuses
   cases QLM QLMRENDER CASES          the text form of every end-to-end case
+  map QLM QLMIDX QLMRENDER DOCS      page maps: HTML outline and links, stale and
+                                     corrupt maps, several inputs in one output
 """
 import os
 import pty
@@ -434,7 +436,8 @@ def check_usage(render):
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "in.txt")
         open(source, "wb").write(b"a <&> b\bb\r\n\f")
-        for args in (["-T", "png", source], ["--bogus", source], ["-x"], [source, source],
+        for args in (["-T", "png", source], ["--bogus", source], ["-x"], ["-", source, "-"],
+                     ["--map", "a.map", "--map", "b.map", source], ["--map", "", source],
                      ["-o"], ["-p", "a5", source], ["--encoding", "ebcdic", source]):
             result = run([render, *args], check=False)
             lines = result.stderr.decode().splitlines()
@@ -605,13 +608,138 @@ def check_cases(qlm, render, cases):
           (compared, ", ".join(left_out) or "none"))
 
 
+MAP_DOCUMENT = b""".pl 8
+.nltop 1
+.nlheader 1
+.nlfooter 1
+.nlbottom 1
+.lm 1
+.rm 20
+.nf
+.pn l
+.fo 1///#/
+.cl 0 Preface
+Front
+.contsel 1
+.cl 0 Figure <one>
+.contsel 0
+.bp 1
+.pn a
+.cl 0 Start
+one
+two
+three
+four
+.cl 1 Part
+.cl 2 Detail
+five
+six
+.pc
+"""
+
+
+def html_links(path):
+    """The page blocks, the targets of the links and the anchors of an HTML file
+    that a strict parser takes (one of HTML 4, which knows no <nav>: that tag
+    is left out of the check)."""
+    data = open(path, "rb").read().decode("utf-8")
+    checked = os.path.join(os.path.dirname(path), "checked.html")
+    open(checked, "wb").write(data.replace("<nav", "<div").replace("</nav>", "</div>").encode())
+    result = run(["xmllint", "--html", "--noout", checked], check=False)
+    if result.returncode != 0 or result.stderr:
+        fail("xmllint --html %s: %s" % (path, result.stderr.decode(errors="replace")))
+    data = open(path, "rb").read().decode("utf-8")
+    hrefs = re.findall(r'href="([^"]*)"', data)
+    ids = set(re.findall(r' id="([^"]*)"', data))
+    for href in hrefs:
+        if not href.startswith("#") or href[1:] not in ids:
+            fail("%s: the link %s leads nowhere in the file" % (path, href))
+    return data, hrefs
+
+
+def check_map(qlm, qlmidx, render, docs):
+    with tempfile.TemporaryDirectory() as work:
+        open(os.path.join(work, "doc.qlm"), "wb").write(MAP_DOCUMENT)
+        run([qlm, "-pm", "doc.qlm", "doc.txt"], cwd=work, stdin=b"")
+        html = os.path.join(work, "doc.html")
+        run([render, "--map", "qlm.map", "--author", "A <b>", "--subject", "S", "-o", html,
+             os.path.join(work, "doc.txt")], cwd=work)
+        data, hrefs = html_links(html)
+        nav = data.find("<nav")
+        if nav < 0 or nav > data.find("<pre"):
+            fail("no outline before the first sheet")
+        # The outline: table 0 nested by level, then table 1; the printed
+        # contents lines: Preface, Start on sheet 3, Part, Detail on sheet 4.
+        outline = re.findall(r'<li><a href="#page-(\d+)">([^<]*)</a>', data)
+        if outline != [("1", "Preface"), ("2", "Start"), ("3", "Part"), ("3", "Detail"),
+                       ("1", "Figure &lt;one&gt;")]:
+            fail("outline %s" % outline)
+        if data.count("<ul>") != 3:
+            fail("the outline is not nested by level")
+        lines = re.findall(r'<a href="#page-(\d+)">(Preface|Start|   Part|      Detail) ', data)
+        if lines != [("1", "Preface"), ("2", "Start"), ("3", "   Part"), ("3", "      Detail")]:
+            fail("contents links %s" % lines)
+        if '<meta name="author" content="A &lt;b&gt;">' not in data or \
+                '<meta name="description" content="S">' not in data:
+            fail("--author and --subject do not reach the HTML")
+        # Without --map: the HTML of old, no link at all.
+        plain = run([render, "-T", "html", os.path.join(work, "doc.txt")]).stdout
+        if b"href=" in plain or b"<nav" in plain:
+            fail("links without a map")
+        # A map of another form of the document: one warning line, no links.
+        open(os.path.join(work, "doc.txt"), "ab").write(b"extra\r\n")
+        result = run([render, "--map", "qlm.map", "-T", "html", "doc.txt"], cwd=work)
+        warning = result.stderr.decode().splitlines()
+        if len(warning) != 1 or not warning[0].startswith("qlmrender: qlm.map: warning: "):
+            fail("stale map: %r" % result.stderr)
+        if b"href=" in result.stdout or result.stdout != run(
+                [render, "-T", "html", "doc.txt"], cwd=work).stdout:
+            fail("a stale map is used")
+        # A map that is none: exit 1, the file and line named.
+        mapped = open(os.path.join(work, "qlm.map"), "rb").read().split(b"\r\n")
+        mapped[3] = b"sheet x"
+        open(os.path.join(work, "bad.map"), "wb").write(b"\r\n".join(mapped))
+        result = run([render, "--map", "bad.map", "-T", "html", "doc.txt"], cwd=work,
+                     check=False)
+        if result.returncode != 1 or not result.stderr.startswith(b"qlmrender: bad.map:4: error: "):
+            fail("corrupt map: status %d, %r" % (result.returncode, result.stderr))
+        result = run([render, "--map", "missing.map", "doc.txt"], cwd=work, check=False)
+        if result.returncode != 1 or b"missing.map" not in result.stderr:
+            fail("missing map: status %d, %r" % (result.returncode, result.stderr))
+
+        # The manual and its index, each with its map, as one document.
+        format_manual(qlm, qlmidx, docs, work, "-pm")
+        os.rename(os.path.join(work, "qlm.map"), os.path.join(work, "index.map"))
+        run([qlm, "-pm", "manual.qlm", "again.txt"], cwd=work, stdin=b"")
+        if open(os.path.join(work, "again.txt"), "rb").read() != \
+                open(os.path.join(work, "manual.txt"), "rb").read():
+            fail("the manual formats differently with -pm")
+        pages = [open(os.path.join(work, n), "rb").read().count(b"\f")
+                 for n in ("manual.txt", "index.txt")]
+        both = os.path.join(work, "both.html")
+        run([render, "--map", "qlm.map", "--map", "index.map", "-o", both, "manual.txt",
+             "index.txt"], cwd=work)
+        data, hrefs = html_links(both)
+        if data.count('<pre class="page"') != sum(pages):
+            fail("two inputs do not give one document of all their sheets")
+        titles = re.findall(r'<li><a href="#page-\d+">([^<]*)</a>', data)
+        if len(titles) < 10 or not any("page map" in t.lower() for t in titles):
+            fail("the manual's outline: %s" % titles)
+        pdf = os.path.join(work, "both.pdf")
+        run([render, "--map", "qlm.map", "--map", "-", "-o", pdf, "manual.txt", "index.txt"],
+            cwd=work)
+        if pdf_pages(pdf) != sum(pages):
+            fail("two inputs do not give one PDF of all their sheets")
+    print("map: outline, contents links, stale and corrupt maps, two inputs in one document")
+
+
 def main():
     if len(sys.argv) < 2:
         fail(__doc__)
     check, args = sys.argv[1], [os.path.realpath(a) for a in sys.argv[2:]]
     checks = {"manual": check_manual, "pixels": check_pixels, "browser": check_browser,
               "utf8": check_utf8, "bad_inputs": check_bad_inputs, "usage": check_usage,
-              "cases": check_cases}
+              "cases": check_cases, "map": check_map}
     checks[check](*args)
 
 
