@@ -216,8 +216,8 @@ void Set_Sheet_Listener(Formatted_File file, Sheet_Listener* listener);
 // Next_Line_Page_Image.
 int Next_Line_Sheet(Formatted_File file);
 struct Line_Place {
-  int Sheet = 0;  // 0 before the first body line
-  int Line = 0;   // 1 = the first line of the sheet
+  int Sheet = 0;         // 0 before the first body line
+  int Line = 0;          // 1 = the first line of the sheet
   long long Serial = 0;  // body lines written up to this one
 };
 // Where the last body line went.

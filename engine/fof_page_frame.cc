@@ -130,7 +130,8 @@ void End_Sheet(Engine& e) {
   ++e.Sheets_Ended;
   const bool numbered = e.Sheet_Numbered;
   e.Sheet_Numbered = false;
-  if (e.Listener != nullptr) e.Listener->Sheet_Ended(e.Sheets_Ended, numbered ? &e.Sheet_Label : nullptr);
+  if (e.Listener != nullptr)
+    e.Listener->Sheet_Ended(e.Sheets_Ended, numbered ? &e.Sheet_Label : nullptr);
 }
 
 void Note_Body_Line(Engine& e) {

@@ -95,7 +95,8 @@ void Close(Formatted_File file) {
   if (e.Output_Handle.Page_Written()) Internal::End_Sheet(e);
   e.Is_Open = false;
   e.Output_Handle.Close();
-  if (e.Listener != nullptr) e.Listener->Document_Ended(e.Output_Handle.Bytes_Written(), e.Sheets_Ended);
+  if (e.Listener != nullptr)
+    e.Listener->Document_Ended(e.Output_Handle.Bytes_Written(), e.Sheets_Ended);
 }
 
 void Set_Sheet_Listener(Formatted_File file, Sheet_Listener* listener) {

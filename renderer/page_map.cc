@@ -145,7 +145,8 @@ void Document_Map::Add(const Page_Map* map, std::size_t sheets) {
     }
   }
   for (const Map_Line& printed : map->Lines) {
-    Links.push_back({first + printed.Sheet, printed.Line, first + map->Entries[printed.Entry].Sheet});
+    Links.push_back(
+        {first + printed.Sheet, printed.Line, first + map->Entries[printed.Entry].Sheet});
   }
   std::stable_sort(Links.begin(), Links.end(), [](const Sheet_Link& a, const Sheet_Link& b) {
     return a.Sheet != b.Sheet ? a.Sheet < b.Sheet : a.Line < b.Line;

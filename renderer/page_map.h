@@ -30,7 +30,7 @@ struct Map_Line {
 struct Page_Map {
   std::vector<std::optional<std::string>> Labels;  // per sheet; none: no number
   std::vector<Map_Entry> Entries;
-  std::vector<Map_Line> Lines;  // in the order they were printed
+  std::vector<Map_Line> Lines;   // in the order they were printed
   unsigned long long Bytes = 0;  // the size of the formatted file described
   std::size_t Sheets = 0;
 

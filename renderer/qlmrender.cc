@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,7 +69,8 @@ struct file_error : std::exception {
 
 // A page map that is no map: its name, line and what is wrong.
 struct bad_map : std::exception {
-  bad_map(std::string name, map_error failure) : Name(std::move(name)), Failure(std::move(failure)) {}
+  bad_map(std::string name, map_error failure)
+      : Name(std::move(name)), Failure(std::move(failure)) {}
   std::string Name;
   map_error Failure;
   const char* what() const noexcept override { return "bad_map"; }
@@ -415,7 +416,8 @@ int Render(const Options& options) {
   bool measured = form == Form::Pdf || form == Form::Html;
   bool automatic = options.Input_Encoding == Encoding::Automatic;
   std::vector<std::unique_ptr<Input>> inputs;
-  for (const std::string& name : options.Input_Names) inputs.push_back(std::make_unique<Input>(name));
+  for (const std::string& name : options.Input_Names)
+    inputs.push_back(std::make_unique<Input>(name));
   std::vector<std::optional<Page_Map>> maps;
   for (const std::string& name : options.Map_Names) {
     maps.emplace_back();

@@ -65,9 +65,9 @@ TEST(Page_Map, A_Map_That_Is_None_Names_Its_Line) {
   const Bad_Map cases[] = {
       {"", 1},
       {"QLM page map 2\r\nfile 0 0\r\n", 1},
-      {head, 1},                                       // no file record
-      {head + "sheet 1\r\nfile 10 1", 3},              // no line end
-      {head + "sheet 2\r\nfile 10 1\r\n", 2},          // sheets not from 1
+      {head, 1},                               // no file record
+      {head + "sheet 1\r\nfile 10 1", 3},      // no line end
+      {head + "sheet 2\r\nfile 10 1\r\n", 2},  // sheets not from 1
       {head + "sheet 1\r\nsheet 1\r\nfile 1 2\r\n", 3},
       {head + "sheet x\r\nfile 10 1\r\n", 2},
       {head + "sheet -1\r\nfile 10 1\r\n", 2},
@@ -76,12 +76,12 @@ TEST(Page_Map, A_Map_That_Is_None_Names_Its_Line) {
       {head + "entry 1 0 32768 1 A\r\nfile 10 0\r\n", 2},
       {head + "entry 1 0 0 0 A\r\nfile 10 0\r\n", 2},  // no sheet 0
       {head + "entry 1 0 0\r\nfile 10 0\r\n", 2},
-      {head + "line 1 1 1\r\nfile 10 0\r\n", 2},       // no such entry
+      {head + "line 1 1 1\r\nfile 10 0\r\n", 2},  // no such entry
       {head + "line 1 1 1 1\r\n", 2},
       {head + "page 1\r\nfile 1 0\r\n", 2},
       {head + "\r\nfile 1 0\r\n", 2},
-      {head + "file 10 0\r\nsheet 1\r\n", 3},          // after the file record
-      {head + "sheet 1\r\nfile 10 2\r\n", 3},          // sheet count off
+      {head + "file 10 0\r\nsheet 1\r\n", 3},  // after the file record
+      {head + "sheet 1\r\nfile 10 2\r\n", 3},  // sheet count off
       {head + "file 99999999999999999999 0\r\n", 2},
       {head + "entry 1 0 0 2 A\r\nsheet 1\r\nfile 10 1\r\n", 4},  // lands past the end
       {head + "entry 1 0 0 1 A\r\nline 2 1 1\r\nsheet 1\r\nfile 10 1\r\n", 5},
@@ -120,7 +120,7 @@ TEST(Page_Map, Inputs_Follow_Each_Other_In_The_Document) {
     int depth;
   };
   const std::vector<Item> expected = {
-      {"Preface", 3, 0}, {"Start", 4, 0},      {"Part", 5, 1},  {"Detail", 5, 2},
+      {"Preface", 3, 0},     {"Start", 4, 0},      {"Part", 5, 1},  {"Detail", 5, 2},
       {"Second part", 5, 1}, {"Figure one", 3, 0}, {"Index", 7, 0}, {"A", 8, 1},
   };
   ASSERT_EQ(document.Outline.size(), expected.size());
