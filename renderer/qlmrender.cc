@@ -69,10 +69,11 @@ struct file_error : std::exception {
 
 // A page map that is no map: its name, line and what is wrong.
 struct bad_map : std::exception {
-  bad_map(std::string name, map_error failure)
-      : Name(std::move(name)), Failure(std::move(failure)) {}
+  bad_map(std::string name, std::size_t line, std::string reason)
+      : Name(std::move(name)), Line(line), Reason(std::move(reason)) {}
   std::string Name;
-  map_error Failure;
+  std::size_t Line;
+  std::string Reason;
   const char* what() const noexcept override { return "bad_map"; }
 };
 
@@ -383,14 +384,14 @@ Page_Map Read_Map(const std::string& name) {
     text.append(buffer, static_cast<std::size_t>(count));
     if (text.size() > Max_Map_Size) {
       close(fd);
-      throw bad_map(name, map_error(0, "larger than any page map"));
+      throw bad_map(name, 0, "larger than any page map");
     }
   }
   close(fd);
   try {
     return Parse_Page_Map(text);
   } catch (const map_error& failure) {
-    throw bad_map(name, failure);
+    throw bad_map(name, failure.Line, failure.Reason);
   }
 }
 
@@ -564,8 +565,8 @@ int Main(int argc, char** argv) {
   } catch (const file_error& failure) {
     std::fprintf(stderr, "qlmrender: %s: %s\n", failure.Name.c_str(), std::strerror(failure.Error));
   } catch (const bad_map& failure) {
-    std::fprintf(stderr, "qlmrender: %s:%zu: error: %s\n", failure.Name.c_str(),
-                 failure.Failure.Line, failure.Failure.Reason.c_str());
+    std::fprintf(stderr, "qlmrender: %s:%zu: error: %s\n", failure.Name.c_str(), failure.Line,
+                 failure.Reason.c_str());
   } catch (const font_missing& failure) {
     std::fprintf(stderr,
                  "qlmrender: the font %s was not found (Debian package fonts-dejavu-core); a PDF "
