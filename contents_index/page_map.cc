@@ -13,7 +13,7 @@ namespace Page_Map {
 namespace {
 
 constexpr char Backspace = '\b';
-constexpr int Table_Count = 6;
+constexpr int Table_Count = Page_Map_Format::Table_Count;
 
 Output_File::Handle map_file;
 bool is_open = false;
@@ -78,7 +78,7 @@ void Initialize() {
 void Create(std::string_view name) {
   map_file.Create(name);
   is_open = true;
-  map_file.Put_Line(Format_Line);
+  map_file.Put_Line(Page_Map_Format::First_Line);
 }
 
 bool Is_Open() { return is_open; }

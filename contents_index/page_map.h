@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/page_map_format.h"
 #include "engine/fof.h"
 
 namespace Page_Map {
 
 constexpr std::string_view File_Name = "qlm.map";
-constexpr std::string_view Format_Line = "QLM page map 1";
 
 // No map (start-up, and tests).
 void Initialize();

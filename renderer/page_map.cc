@@ -5,12 +5,14 @@
 #include <limits>
 #include <utility>
 
+#include "common/page_map_format.h"
+
 namespace Renderer {
 
 namespace {
 
-constexpr std::string_view Format_Line = "QLM page map 1";
-constexpr int Table_Count = 6;
+constexpr std::string_view Format_Line = Page_Map_Format::First_Line;
+constexpr int Table_Count = Page_Map_Format::Table_Count;
 constexpr int Max_Level = 32767;
 
 // The fields of one record, read from the left.
