@@ -118,6 +118,9 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
 // whose file could not be written (already reported) is not printed: its
 // file is kept with what reached it.
 void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle& table_file) {
+  // The table's entries leave the map's list of unprinted ones, whether or
+  // not their lines can be printed.
+  Page_Map::Begin_Table(current_table);
   table_file.Finish();
   if (table_file.Failed()) {
     table_file.Install();
@@ -129,7 +132,6 @@ void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle&
     char level_line[Max_Line + 1];
     char text[Max_Line + 1];
     char page_text[Max_Line + 1];
-    Page_Map::Begin_Table(current_table);
     FOF::Line_Place last_line = FOF::Last_Line_Written(file);
     while (!source.End_Of_File()) {
       int level = Level_Of(Read_Line(source, level_line));
