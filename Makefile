@@ -29,11 +29,12 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
-# merged (-m), formatted in $(BUILD)/manual, which is made anew each time, so
-# that qlm never asks about an old output; each with its page map (-pm), so
-# that the manual and its index are rendered as one PDF and one HTML document
-# with page labels, outline and contents links; with the UTF-8 example
-# formatted with -u8 and rendered too.
+# merged and the entries sorted by letters (-m -c), formatted in
+# $(BUILD)/manual, which is made anew each time, so that qlm never asks about
+# an old output; each with its page map (-pm), so that the manual and its
+# index are rendered as one PDF and one HTML document with page labels,
+# outline and contents links; with the UTF-8 example formatted with -u8 and
+# rendered too.
 demo: deps
 	@bash .ci/need_packages $(DEJAVU)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -42,7 +43,7 @@ demo: deps
 	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -pm manual.qlm manual.txt </dev/null
 	mv $(BUILD)/manual/qlm.map $(BUILD)/manual/manual.map
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m </dev/null
+	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m -c </dev/null
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -pm idxhead.qlm qlmidx.qlm index.txt </dev/null
 	mv $(BUILD)/manual/qlm.map $(BUILD)/manual/index.map
 	cp docs/utf8-example.qlm $(BUILD)/manual/

@@ -8,12 +8,15 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
+#include "index_generator/qlmidx_pages.h"
+#include "index_generator/qlmidx_read.h"
+#include "index_generator/qlmidx_sort.h"
 
 namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Utf8, Invalid };
+enum class Option_Kind { Help, Merge, Collate, Utf8, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -21,9 +24,10 @@ struct Option_Entry {
 };
 
 constexpr Option_Entry Option_Table[] = {
-    {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
-    {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
-    {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
+    {{'h', ' '}, Option_Kind::Help},    {{'H', ' '}, Option_Kind::Help},
+    {{'m', ' '}, Option_Kind::Merge},   {{'M', ' '}, Option_Kind::Merge},
+    {{'c', ' '}, Option_Kind::Collate}, {{'C', ' '}, Option_Kind::Collate},
+    {{'u', '8'}, Option_Kind::Utf8},    {{'U', '8'}, Option_Kind::Utf8},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -33,7 +37,7 @@ Option_Kind Find_Option(const char (&key)[2]) {
   return Option_Kind::Invalid;
 }
 
-// The options as the help text names them: "-h, -m, -u8".
+// The options as the help text names them: "-h, -m, -c, -u8".
 std::string Option_Names() {
   std::string names;
   for (const Option_Entry& entry : Option_Table) Arguments::Append_Option_Name(names, entry.Key);
@@ -44,11 +48,19 @@ void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
+  Console::Put_Line("  c or C    Sort by letters, ignoring case and accents");
   Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
   Console::Put_Line(last);
+}
+
+// qlm.idx could not be read, for the reason given (none when it is missing).
+void Report_Not_Found(std::string_view reason) {
+  std::string detail = " -- ";
+  detail.append(Input_File_Name).append(" not found").append(reason);
+  Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{Input_File_Name}});
 }
 
 }  // namespace
@@ -62,6 +74,10 @@ void Process_Option(Run_State& state, std::string_view argument) {
   Option_Kind kind = Find_Option(key);
   if (kind == Option_Kind::Merge) {
     state.Merge_Pages = true;
+    return;
+  }
+  if (kind == Option_Kind::Collate) {
+    state.Collate = true;
     return;
   }
   if (kind == Option_Kind::Utf8) {
@@ -99,10 +115,11 @@ int Run(Output_File::Disk& disk) {
   } catch (const file_not_written&) {
     // Named where it failed; the old files stay as they were.
     Messages::Summary();
+  } catch (const input_not_regular_file&) {
+    Report_Not_Found(": not a regular file");
+    Messages::Summary();
   } catch (const cannot_open_input_file&) {
-    std::string detail = " -- ";
-    detail.append(Input_File_Name).append(" not found");
-    Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{Input_File_Name}});
+    Report_Not_Found("");
     Messages::Summary();
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_Y);
