@@ -57,10 +57,13 @@ void Show_Help() {
 }
 
 // qlm.idx could not be read, for the reason given (none when it is missing).
+// The report line is the one of a missing file; the detail line adds the
+// reason where there is one (": not a regular file").
 void Report_Not_Found(std::string_view reason) {
   std::string detail = " -- ";
-  detail.append(Input_File_Name).append(" not found").append(reason);
-  Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{Input_File_Name}});
+  detail.append(Input_File_Name).append(" not found");
+  Messages::Error(Constants::Message::M_4_2_Y, detail,
+                  Messages::Subject{{Input_File_Name, reason}});
 }
 
 }  // namespace

@@ -10,27 +10,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "common/output_file.h"
+#include "renderer/decoder.h"
+#include "renderer/fonts.h"
+#include "renderer/forms.h"
+#include "renderer/layout.h"
+#include "renderer/output.h"
 #include "renderer/renderer.h"
 
 namespace Renderer {
 
 namespace {
 
-constexpr std::string_view Version = "QLMRENDER, Version 1.2";
+constexpr std::string_view Version_Text = "QLMRENDER, Version ";
 
 constexpr std::string_view Help_Text =
     "Usage: qlmrender [-T pdf|html|ansi|text] [-p a4|letter] [-o OUTFILE] [--title TEXT]\n"
     "                 [--author TEXT] [--subject TEXT] [--map MAPFILE]...\n"
-    "                 [--encoding utf-8|latin-1] [INFILE]...\n"
+    "                 [--font FAMILY] [--encoding utf-8|latin-1] [INFILE]...\n"
     "Shows a file formatted by qlm (CR LF line ends, a form feed per page, bold and\n"
     "underline as backspace overstrikes) as PDF, HTML, terminal text or plain text.\n"
     "\n"
@@ -44,14 +51,17 @@ constexpr std::string_view Help_Text =
     "  --subject TEXT   the document subject of pdf and html\n"
     "  --map MAPFILE    the page map (qlm -pm) of the next INFILE, \"-\" for none:\n"
     "                   page labels, outline and contents links in pdf and html\n"
+    "  --font FAMILY    the monospace font of pdf and html (default: DejaVu Sans\n"
+    "                   Mono); characters it lacks come from fontconfig's fallbacks\n"
     "  --encoding ENC   utf-8 or latin-1; the default is utf-8 when the whole input\n"
     "                   is valid UTF-8, else latin-1\n"
-    "  --help           show this help and exit\n"
+    "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
     "INFILE absent or \"-\": standard input. Several INFILEs are shown one after the\n"
     "other as one document. Exit status: 0 done, 1 a file could not be read or\n"
-    "written (or a page map is not one), 2 a usage error.\n";
+    "written (or a page map is not one), 2 a usage error. A PDF is dated\n"
+    "SOURCE_DATE_EPOCH when it is set, and not dated otherwise.\n";
 
 struct usage_error : std::exception {
   explicit usage_error(std::string reason) : Reason(std::move(reason)) {}
@@ -65,6 +75,13 @@ struct file_error : std::exception {
   std::string Name;
   int Error;
   const char* what() const noexcept override { return "file_error"; }
+};
+
+// The output file named is the input file.
+struct output_is_input : std::exception {
+  explicit output_is_input(std::string name) : Name(std::move(name)) {}
+  std::string Name;
+  const char* what() const noexcept override { return "output_is_input"; }
 };
 
 // A page map that is no map: its name, line and what is wrong.
@@ -84,6 +101,7 @@ struct Options {
   std::optional<std::string> Title;
   std::string Author;
   std::string Subject;
+  std::string Font_Family{Default_Font_Family};
   Encoding Input_Encoding = Encoding::Automatic;
   std::vector<std::string> Input_Names;  // "" for standard input
   std::vector<std::string> Map_Names;    // per input in order; "" for none
@@ -105,6 +123,7 @@ Options Parse(int argc, char** argv) {
   Options options;
   enum Long_Only {
     Title_Option = 256,
+    Font_Option,
     Encoding_Option,
     Help_Option,
     Version_Option,
@@ -117,6 +136,7 @@ Options Parse(int argc, char** argv) {
       {"author", required_argument, nullptr, Author_Option},
       {"subject", required_argument, nullptr, Subject_Option},
       {"map", required_argument, nullptr, Map_Option},
+      {"font", required_argument, nullptr, Font_Option},
       {"encoding", required_argument, nullptr, Encoding_Option},
       {"help", no_argument, nullptr, Help_Option},
       {"version", no_argument, nullptr, Version_Option},
@@ -126,7 +146,7 @@ Options Parse(int argc, char** argv) {
   optind = 1;
   for (;;) {
     int previous = optind;
-    int code = getopt_long(argc, argv, ":T:p:o:", long_options, nullptr);
+    int code = getopt_long(argc, argv, ":T:p:o:h", long_options, nullptr);
     if (code == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
     switch (code) {
@@ -167,6 +187,10 @@ Options Parse(int argc, char** argv) {
         if (value.empty()) throw usage_error("empty page map name");
         options.Map_Names.push_back(value == "-" ? "" : value);
         break;
+      case Font_Option:
+        if (value.empty()) throw usage_error("empty font family");
+        options.Font_Family = value;
+        break;
       case Encoding_Option:
         if (value == "utf-8" || value == "UTF-8" || value == "utf8")
           options.Input_Encoding = Encoding::Utf_8;
@@ -175,6 +199,7 @@ Options Parse(int argc, char** argv) {
         else
           throw usage_error("unknown encoding '" + value + "' (utf-8 or latin-1)");
         break;
+      case 'h':
       case Help_Option:
         options.Help = true;
         break;
@@ -238,6 +263,14 @@ class Input {
 
   const std::string& Name() const { return name_; }
 
+  // True when NAME (its link followed) is the file being read.
+  bool Is(const std::string& name) const {
+    struct stat read {};
+    struct stat named {};
+    return fstat(fd_, &read) == 0 && stat(name.c_str(), &named) == 0 &&
+           read.st_dev == named.st_dev && read.st_ino == named.st_ino;
+  }
+
   // Reads the whole input, handing each piece to TAKE. KEEP: it will be read
   // again.
   template <typename Take>
@@ -288,83 +321,87 @@ class Input {
   unsigned char buffer_[1 << 16];
 };
 
-// The output: standard output, or a temporary file beside the named one
-// that takes its name only when everything is written.
+// The output: standard output, or the named file, replaced through the
+// output layer only when everything is written. A symbolic link named as
+// the output is replaced, never followed (it may have been planted there).
 class Output_Target {
  public:
   explicit Output_Target(const std::string& name) : name_(name) {
     if (name.empty()) {
-      fd_ = STDOUT_FILENO;
+      out_.emplace(STDOUT_FILENO);
       return;
     }
-    // A device, FIFO or socket is written in place: it cannot be replaced
-    // (and must not be). A symbolic link stays one: its file is replaced.
-    struct stat info {};
-    bool exists = stat(name.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-      fd_ = open(name.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) throw file_error(name_, errno);
-      in_place_ = true;
-      return;
+    try {
+      file_.Create(name, Output_File::Kind::Document);
+    } catch (const Output_File::cannot_create_output_file&) {
+      int error = errno;
+      struct stat info {};
+      if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+      throw file_error(name_, error != 0 ? error : EIO);
     }
-    std::string target = name;
-    if (exists) {
-      char* resolved = realpath(name.c_str(), nullptr);
-      if (resolved != nullptr) {
-        target = resolved;
-        std::free(resolved);
-      }
-    }
-    final_name_ = target;
-    temp_name_ = target + ".XXXXXX";
-    fd_ = mkostemp(temp_name_.data(), O_CLOEXEC);
-    if (fd_ < 0) throw file_error(name_, errno);
-    // The mode a newly created file would get, or that of the file replaced.
-    mode_t mode;
-    if (exists) {
-      mode = info.st_mode & 07777;
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    fchmod(fd_, mode);
+    out_.emplace(file_);
   }
-  ~Output_Target() {
-    if (in_place_ && fd_ >= 0) close(fd_);
-    if (!temp_name_.empty()) {
-      if (fd_ >= 0) close(fd_);
-      unlink(temp_name_.c_str());
-    }
-  }
+  ~Output_Target() { file_.Discard(); }
   Output_Target(const Output_Target&) = delete;
   Output_Target& operator=(const Output_Target&) = delete;
 
-  int Fd() const { return fd_; }
+  Output& Out() { return *out_; }
   std::string Shown_Name() const { return name_.empty() ? "standard output" : name_; }
 
+  // Installs the file (after a failed write the old one stays as it was).
   void Commit() {
-    if (in_place_) {
-      int fd = fd_;
-      fd_ = -1;
-      if (close(fd) != 0) throw file_error(name_, errno);
-      return;
+    try {
+      out_->Close();
+    } catch (const write_error& failure) {
+      throw file_error(Shown_Name(), failure.Error);
     }
-    if (temp_name_.empty()) return;
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) throw file_error(name_, errno);
-    if (rename(temp_name_.c_str(), final_name_.c_str()) != 0) throw file_error(name_, errno);
-    temp_name_.clear();
   }
 
  private:
   std::string name_;
-  std::string final_name_;  // the file that the temporary file replaces
-  std::string temp_name_;
-  bool in_place_ = false;
-  int fd_ = -1;
+  Output_File::Handle file_;
+  std::optional<Output> out_;
 };
+
+// The creation date of a PDF: SOURCE_DATE_EPOCH (seconds since 1970) as an
+// ISO 8601 time, or none when it is not set or not a number.
+std::string Creation_Date() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return "";
+  char* end = nullptr;
+  errno = 0;
+  long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0' || errno != 0 || seconds < 0) return "";
+  std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if (gmtime_r(&time, &parts) == nullptr) return "";
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) == 0) return "";
+  return text;
+}
+
+// Tells once, at the end of a run, which characters no font has.
+void Report_Missing(const std::vector<char32_t>& missing) {
+  if (missing.empty()) return;
+  constexpr std::size_t Most_Named = 16;
+  std::string names;
+  bool cjk = false;
+  for (std::size_t i = 0; i < missing.size() && i < Most_Named; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%sU+%04X", i > 0 ? ", " : "",
+                  static_cast<unsigned>(missing[i]));
+    names += code;
+  }
+  for (char32_t code : missing)
+    if (Width_Of(code) == 2) cjk = true;
+  if (missing.size() > Most_Named)
+    names += " and " + std::to_string(missing.size() - Most_Named) + " more";
+  std::fprintf(stderr, "qlmrender: no installed font has %s; %s drawn as a box%s\n", names.c_str(),
+               missing.size() == 1 ? "it is" : "they are",
+               cjk ? " (the Debian packages fonts-noto-cjk and fonts-wqy-microhei cover East Asian "
+                     "characters)"
+                   : "");
+}
 
 // The map file whole: a file too large to be a map is refused by its size.
 Page_Map Read_Map(const std::string& name) {
@@ -395,8 +432,8 @@ Page_Map Read_Map(const std::string& name) {
   }
 }
 
-// What the first reading of an input finds: its measure, how it is read,
-// its size and its sheets.
+// What the first reading of an input finds: its measure, how it is read
+// and its size.
 struct Input_Measure {
   Document_Measure Measure;
   bool Utf8 = false;
@@ -409,7 +446,6 @@ void Merge(Document_Measure& whole, const Document_Measure& part) {
   whole.Pages += part.Pages;
   whole.Widest_Line = std::max(whole.Widest_Line, part.Widest_Line);
   whole.Longest_Page = std::max(whole.Longest_Page, part.Longest_Page);
-  whole.Needs_Unicode_Font = whole.Needs_Unicode_Font || part.Needs_Unicode_Font;
 }
 
 int Render(const Options& options) {
@@ -417,8 +453,12 @@ int Render(const Options& options) {
   bool measured = form == Form::Pdf || form == Form::Html;
   bool automatic = options.Input_Encoding == Encoding::Automatic;
   std::vector<std::unique_ptr<Input>> inputs;
-  for (const std::string& name : options.Input_Names)
+  for (const std::string& name : options.Input_Names) {
     inputs.push_back(std::make_unique<Input>(name));
+    // Replacing an input by its own rendering would lose it.
+    if (!options.Output_Name.empty() && inputs.back()->Is(options.Output_Name))
+      throw output_is_input(options.Output_Name);
+  }
   std::vector<std::optional<Page_Map>> maps;
   for (const std::string& name : options.Map_Names) {
     maps.emplace_back();
@@ -435,20 +475,37 @@ int Render(const Options& options) {
   form_options.Title = options.Title ? *options.Title : inputs.front()->Name();
   form_options.Author = options.Author;
   form_options.Subject = options.Subject;
+  form_options.Font_Family = options.Font_Family;
+
+  // The fonts of a PDF are found first: the column width is the font's.
+  std::optional<Font_Set> fonts;
+  double advance = Default_Advance;
+  if (form == Form::Pdf) {
+    fonts.emplace(options.Font_Family);
+    advance = fonts->Advance_Em();
+    if (fonts->Substituted())
+      std::fprintf(stderr, "qlmrender: the font family '%s' is not installed; '%s' is used\n",
+                   options.Font_Family.c_str(), fonts->Primary_Family().c_str());
+    form_options.Creation_Date = Creation_Date();
+  }
 
   // The first reading: the encoding, and the measure of the document as
   // UTF-8 when it may be read so. A document that turns out not to be valid
   // UTF-8 is measured again, as Latin-1.
-  std::size_t wrap = Wrap_Columns(options.Paper_Size, 0.6);
+  std::size_t wrap = Wrap_Columns(options.Paper_Size, advance);
+  // The PDF wraps long lines into rows: a line is handed over in pieces of
+  // whole rows (and whole tabs), each drawn as it comes.
+  std::size_t piece_columns = form == Form::Pdf ? wrap * 8 * 64 : 0;
   auto measure = [&](Input& input, bool as_utf8, Utf8_Check* check, unsigned long long& bytes) {
     Document_Measure result;
     result.Wrap_Columns = wrap;
-    result.Utf_8 = as_utf8;
     std::optional<Decoder> decoder;
-    if (measured)
+    if (measured) {
       decoder.emplace(
           as_utf8, [&result](const Line& line, std::size_t) { result.Add_Line(line); },
           [&result](const Page& page) { result.End_Page(page); });
+      decoder->Hand_Over_Long_Lines(piece_columns);
+    }
     bytes = 0;
     input.Read_All(true, [&](const unsigned char* bytes_read, std::size_t count) {
       bytes += count;
@@ -466,7 +523,8 @@ int Render(const Options& options) {
       Utf8_Check check;
       input.Measure = measure(*inputs[i], true, &check, input.Bytes);
       input.Utf8 = check.Finish();
-      if (!input.Utf8 && measured) input.Measure = measure(*inputs[i], false, nullptr, input.Bytes);
+      if (!input.Utf8 && measured)
+        input.Measure = measure(*inputs[i], false, nullptr, input.Bytes);
     } else if (measured) {
       input.Measure = measure(*inputs[i], input.Utf8, nullptr, input.Bytes);
     }
@@ -497,11 +555,13 @@ int Render(const Options& options) {
   }
 
   Output_Target target(options.Output_Name);
-  Output out(target.Fd());
+  Output& out = target.Out();
   std::unique_ptr<Form_Writer> writer;
+  Pdf_Writer* pdf = nullptr;
   switch (form) {
     case Form::Pdf:
-      writer = std::make_unique<Pdf_Writer>(form_options, out);
+      writer = std::make_unique<Pdf_Writer>(form_options, *fonts, out);
+      pdf = static_cast<Pdf_Writer*>(writer.get());
       break;
     case Form::Html:
       writer = std::make_unique<Html_Writer>(form_options, out);
@@ -529,6 +589,7 @@ int Render(const Options& options) {
             writer->End_Page(sheet);
             ++sheets;
           });
+      decoder.Hand_Over_Long_Lines(piece_columns);
       inputs[i]->Read_All(false, [&](const unsigned char* bytes, std::size_t count) {
         decoder.Feed(bytes, count);
       });
@@ -540,6 +601,7 @@ int Render(const Options& options) {
     throw file_error(target.Shown_Name(), failure.Error);
   }
   target.Commit();
+  if (pdf != nullptr) Report_Missing(pdf->Missing());
   return 0;
 }
 
@@ -554,8 +616,11 @@ int Main(int argc, char** argv) {
     return 2;
   }
   if (options.Help || options.Show_Version) {
-    std::string text(options.Help ? Help_Text : Version);
-    if (!options.Help) text += '\n';
+    std::string text(options.Help ? Help_Text : Version_Text);
+    if (!options.Help) {
+      text += Version_Number;
+      text += '\n';
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
       return 1;
     return 0;
@@ -567,14 +632,16 @@ int Main(int argc, char** argv) {
   } catch (const bad_map& failure) {
     std::fprintf(stderr, "qlmrender: %s:%zu: error: %s\n", failure.Name.c_str(), failure.Line,
                  failure.Reason.c_str());
+  } catch (const output_is_input& failure) {
+    std::fprintf(stderr, "qlmrender: %s: the output file is also the input file\n",
+                 failure.Name.c_str());
   } catch (const font_missing& failure) {
     std::fprintf(stderr,
-                 "qlmrender: the font %s was not found (Debian package fonts-dejavu-core); a PDF "
-                 "of UTF-8 text beyond ASCII needs it\n",
-                 failure.File.c_str());
+                 "qlmrender: no font was found for '%s' (Debian package fonts-dejavu-core has "
+                 "the default, DejaVu Sans Mono)\n",
+                 failure.Family.c_str());
   } catch (const pdf_error& failure) {
-    std::fprintf(stderr, "qlmrender: the PDF library failed (error 0x%04lX, detail %lu)\n",
-                 failure.Error, failure.Detail);
+    std::fprintf(stderr, "qlmrender: the PDF library failed (%s)\n", failure.Reason.c_str());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "qlmrender: out of memory\n");
   }
