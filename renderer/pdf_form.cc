@@ -202,8 +202,8 @@ void Pdf_Writer::State::New_Sheet() {
   if (map == nullptr) return;
   const std::optional<std::string>* label =
       page >= 1 && page <= map->Labels.size() ? &map->Labels[page - 1] : nullptr;
-  std::string text = label != nullptr && label->has_value() ? Printable_Text(**label)
-                                                            : std::to_string(sheets);
+  std::string text =
+      label != nullptr && label->has_value() ? Printable_Text(**label) : std::to_string(sheets);
   cairo_pdf_surface_set_page_label(surface, text.c_str());
   if (page_starts) {
     page_starts = false;

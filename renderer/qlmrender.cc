@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -523,8 +523,7 @@ int Render(const Options& options) {
       Utf8_Check check;
       input.Measure = measure(*inputs[i], true, &check, input.Bytes);
       input.Utf8 = check.Finish();
-      if (!input.Utf8 && measured)
-        input.Measure = measure(*inputs[i], false, nullptr, input.Bytes);
+      if (!input.Utf8 && measured) input.Measure = measure(*inputs[i], false, nullptr, input.Bytes);
     } else if (measured) {
       input.Measure = measure(*inputs[i], input.Utf8, nullptr, input.Bytes);
     }

@@ -21,6 +21,7 @@ Usage: render_test.py CHECK ARGS...
                                      corrupt maps, several inputs in one output
 """
 import html
+import json
 import os
 import pty
 import re
@@ -981,6 +982,77 @@ def html_links(path):
     return data, hrefs
 
 
+def roman(number):
+    text = ""
+    for value, letters in ((1000, "m"), (900, "cm"), (500, "d"), (400, "cd"), (100, "c"),
+                           (90, "xc"), (50, "l"), (40, "xl"), (10, "x"), (9, "ix"), (5, "v"),
+                           (4, "iv"), (1, "i")):
+        while number >= value:
+            text += letters
+            number -= value
+    return text
+
+
+def pdf_map_view(path):
+    """What qpdf reads of a PDF's page labels, outline and links: the label of
+    every page as a viewer shows it, the outline as (title, page, kids), and
+    per page the pages its links lead to."""
+    result = run(["qpdf", "--json=2", path])
+    if result.stderr:
+        fail("qpdf: %s: %s" % (path, result.stderr.decode(errors="replace")))
+    data = json.loads(result.stdout)
+    pages = len(data["pages"])
+    objects = data["qpdf"][1]
+    value = lambda ref: objects.get("obj:" + ref, {}).get("value")
+    page_of = {page["object"]: page["pageposfrom1"] for page in data["pages"]}
+    text = lambda item: item[2:] if isinstance(item, str) and item.startswith("u:") else item
+
+    labels = []
+    ranges = data.get("pagelabels") or []
+    for index in range(pages):
+        if not ranges:
+            break
+        start = max((r for r in ranges if r["index"] <= index), key=lambda r: r["index"])
+        label = start["label"]
+        number = label.get("/St", 1) + index - start["index"]
+        style = {"/D": str(number), "/r": roman(number), "/R": roman(number).upper()}
+        labels.append(text(label.get("/P", "")) + style.get(label.get("/S"), ""))
+
+    # The named destinations: name -> page.
+    dests = {}
+    catalog = value(objects["trailer"]["value"]["/Root"])
+    names = catalog.get("/Names")
+    names = value(names) if isinstance(names, str) else names
+    tree = names.get("/Dests") if isinstance(names, dict) else None
+    pending = [tree] if tree else []
+    while pending:
+        node = value(pending.pop())
+        for kid in node.get("/Kids", []):
+            pending.append(kid)
+        pairs = node.get("/Names", [])
+        for i in range(0, len(pairs), 2):
+            dest = pairs[i + 1]
+            dest = value(dest) if isinstance(dest, str) else dest
+            if isinstance(dest, dict):
+                dest = dest["/D"]
+            dests[text(pairs[i])] = page_of[dest[0]]
+
+    def outline(items):
+        return [(item["title"], item["destpageposfrom1"], outline(item["kids"])) for item in items]
+
+    links = []
+    for page in data["pages"]:
+        targets = []
+        for annotation in value(page["object"]).get("/Annots", []):
+            link = value(annotation)
+            if link.get("/Subtype") != "/Link":
+                continue
+            dest = link.get("/Dest")
+            targets.append(dests.get(text(dest)) if isinstance(dest, str) else page_of[dest[0]])
+        links.append(targets)
+    return labels, outline(data.get("outlines", [])), links
+
+
 def check_map(qlm, qlmidx, render, docs):
     with tempfile.TemporaryDirectory() as work:
         open(os.path.join(work, "doc.qlm"), "wb").write(MAP_DOCUMENT)
@@ -1006,6 +1078,35 @@ def check_map(qlm, qlmidx, render, docs):
         if '<meta name="author" content="A &lt;b&gt;">' not in data or \
                 '<meta name="description" content="S">' not in data:
             fail("--author and --subject do not reach the HTML")
+        # The PDF: labels, bookmarks nested by level, the contents lines'
+        # links.
+        pdf = os.path.join(work, "doc.pdf")
+        run([render, "--map", "qlm.map", "--author", "A", "--subject", "S", "-o", pdf,
+             os.path.join(work, "doc.txt")], cwd=work)
+        labels, outline, links = pdf_map_view(pdf)
+        if labels != ["i", "1", "2", "3"]:
+            fail("PDF page labels %s" % labels)
+        wanted = [("Preface", 1, []), ("Start", 2, [("Part", 3, [("Detail", 3, [])])]),
+                  ("Figure <one>", 1, [])]
+        if outline != wanted:
+            fail("PDF outline %s" % outline)
+        if links != [[], [], [1, 2], [3, 3]]:
+            fail("PDF contents links %s" % links)
+        info = run(["pdfinfo", pdf]).stdout.decode()
+        if not re.search(r"^Author:\s+A$", info, re.M) or not re.search(r"^Subject:\s+S$", info,
+                                                                         re.M):
+            fail("--author and --subject do not reach the PDF")
+        check = run(["qpdf", "--check", pdf], check=False)
+        if check.returncode != 0 or b"WARNING" in check.stdout + check.stderr:
+            fail("qpdf --check: %r" % (check.stdout + check.stderr))
+        # Two inputs, each with its map: one PDF of all sheets, both outlines.
+        two = os.path.join(work, "two.pdf")
+        run([render, "--map", "qlm.map", "--map", "qlm.map", "-o", two, "doc.txt", "doc.txt"],
+            cwd=work)
+        labels, outline, links = pdf_map_view(two)
+        if labels != ["i", "1", "2", "3", "i", "1", "2", "3"] or len(outline) != 6 or \
+                outline[3][1] != 5 or links[6] != [5, 6]:
+            fail("two inputs: labels %s, outline %s, links %s" % (labels, outline, links))
         # Without --map: the HTML of old, no link at all.
         plain = run([render, "-T", "html", os.path.join(work, "doc.txt")]).stdout
         if b"href=" in plain or b"<nav" in plain:
@@ -1019,6 +1120,11 @@ def check_map(qlm, qlmidx, render, docs):
         if b"href=" in result.stdout or result.stdout != run(
                 [render, "-T", "html", "doc.txt"], cwd=work).stdout:
             fail("a stale map is used")
+        stale = os.path.join(work, "stale.pdf")
+        result = run([render, "--map", "qlm.map", "-o", stale, "doc.txt"], cwd=work)
+        if len(result.stderr.decode().splitlines()) != 1 or pdf_map_view(stale) != ([], [], [
+                [] for _ in range(pdf_pages(stale))]):
+            fail("a stale map is used in the PDF")
         # A map that is none: exit 1, the file and line named.
         mapped = open(os.path.join(work, "qlm.map"), "rb").read().split(b"\r\n")
         mapped[3] = b"sheet x"
@@ -1050,10 +1156,33 @@ def check_map(qlm, qlmidx, render, docs):
         if len(titles) < 10 or not any("page map" in t.lower() for t in titles):
             fail("the manual's outline: %s" % titles)
         pdf = os.path.join(work, "both.pdf")
-        run([render, "--map", "qlm.map", "--map", "-", "-o", pdf, "manual.txt", "index.txt"],
-            cwd=work)
+        run([render, "--map", "qlm.map", "--map", "index.map", "-o", pdf, "manual.txt",
+             "index.txt"], cwd=work)
         if pdf_pages(pdf) != sum(pages):
             fail("two inputs do not give one PDF of all their sheets")
+        labels, outline, links = pdf_map_view(pdf)
+        records = [line.split(" ", 5) for line in
+                   open(os.path.join(work, "qlm.map"), "rb").read().decode().split("\r\n")]
+        sheet_labels = [r[2] if len(r) > 2 else None for r in records if r[0] == "sheet"]
+        for sheet, label in enumerate(sheet_labels, 1):
+            if label is not None and labels[sheet - 1] != label:
+                fail("the manual's sheet %d is labelled %s, not %s" % (sheet, labels[sheet - 1],
+                                                                       label))
+        if "12" not in labels or "I-1" not in labels[pages[0]:]:
+            fail("the manual's labels: %s" % labels)
+        entries = {r[1]: r for r in records if r[0] == "entry"}
+        expected_links = {}
+        for r in records:
+            if r[0] == "line":
+                expected_links.setdefault(int(r[1]), []).append(int(entries[r[3]][4]))
+        for sheet, targets in enumerate(links, 1):
+            if targets != expected_links.get(sheet, []):
+                fail("the manual's sheet %d links to %s" % (sheet, targets))
+        titles = [entry[5] for entry in entries.values() if len(entry) > 5]
+        top = [item[0] for item in outline]
+        if len(top) != 13 or top[0] != "1  Introduction" or \
+                sum(1 + len(item[2]) for item in outline) != len(titles):
+            fail("the manual's outline: %s" % top)
     print("map: outline, contents links, stale and corrupt maps, two inputs in one document")
 
 
