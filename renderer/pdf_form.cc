@@ -88,8 +88,8 @@ struct Pdf_Writer::State {
 
   void Check() const;
   void Enter_Page(std::size_t page_number);
-  void Link_Line(std::size_t first_row, std::size_t columns);
-  void Add_Outline();
+  void Link_Line(std::size_t first_row, std::size_t columns) const;
+  void Add_Outline() const;
   void New_Sheet();
   void End_Sheet();
   void Draw_Row(const Line& line, std::size_t first, std::size_t end, std::size_t& next_run);
@@ -202,9 +202,9 @@ void Pdf_Writer::State::New_Sheet() {
   if (map == nullptr) return;
   const std::optional<std::string>* label =
       page >= 1 && page <= map->Labels.size() ? &map->Labels[page - 1] : nullptr;
-  std::string text =
+  std::string shown =
       label != nullptr && label->has_value() ? Printable_Text(**label) : std::to_string(sheets);
-  cairo_pdf_surface_set_page_label(surface, text.c_str());
+  cairo_pdf_surface_set_page_label(surface, shown.c_str());
   if (page_starts) {
     page_starts = false;
     std::string name = "name=" + Page_Destination(page) + " x=0 y=0";
@@ -215,7 +215,7 @@ void Pdf_Writer::State::New_Sheet() {
 
 // A printed contents line, drawn from FIRST_ROW on, leads to its entry's
 // page: the link covers its first row.
-void Pdf_Writer::State::Link_Line(std::size_t first_row, std::size_t columns) {
+void Pdf_Writer::State::Link_Line(std::size_t first_row, std::size_t columns) const {
   const std::size_t target = map->Link_Target(page, page_lines);
   if (target == 0 || columns == 0) return;
   char rect[160];
@@ -229,7 +229,7 @@ void Pdf_Writer::State::Link_Line(std::size_t first_row, std::size_t columns) {
 
 // The bookmarks: each contents entry under the nearest one before it of a
 // lower level, leading to the top of its page.
-void Pdf_Writer::State::Add_Outline() {
+void Pdf_Writer::State::Add_Outline() const {
   std::vector<int> parents;
   for (const Outline_Item& item : map->Outline) {
     parents.resize(static_cast<std::size_t>(item.Depth));
