@@ -180,9 +180,13 @@ Pdf_Writer::~Pdf_Writer() {
 
 const std::vector<char32_t>& Pdf_Writer::Missing() const { return state_->missing; }
 
+namespace {
+
 // The destination of a page is named after it, so that a link or a
 // bookmark may point to a page that comes later.
 std::string Page_Destination(std::size_t page) { return "'page-" + std::to_string(page) + "'"; }
+
+}  // namespace
 
 void Pdf_Writer::State::Enter_Page(std::size_t page_number) {
   if (map == nullptr || page_number == page) return;
