@@ -37,28 +37,35 @@ build: deps
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
 # merged and the entries sorted by letters (-m -c), formatted in
 # $(BUILD)/manual, which is made anew each time, so that qlm never asks about
-# an old output; with the UTF-8 example formatted
-# with -u8, all rendered as PDF and HTML too.
+# an old output; each with its page map (-pm), so that the manual and its
+# index are rendered as one PDF and one HTML document with page labels,
+# outline and contents links; with the UTF-8 example formatted with -u8 and
+# rendered too.
 demo: deps
 	@bash .ci/need_packages $(DEJAVU) $(CJK_FONT)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
 	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm manual.qlm manual.txt </dev/null
+	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -pm manual.qlm manual.txt </dev/null
+	mv $(BUILD)/manual/qlm.map $(BUILD)/manual/manual.map
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m -c </dev/null
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm idxhead.qlm qlmidx.qlm index.txt </dev/null
+	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -pm idxhead.qlm qlmidx.qlm index.txt </dev/null
+	mv $(BUILD)/manual/qlm.map $(BUILD)/manual/index.map
 	cp docs/utf8-example.qlm $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -u8 utf8-example.qlm utf8-example.txt </dev/null
-	cd $(BUILD)/manual && for name in manual index utf8-example; do \
-	  $(abspath $(BUILD))/qlmrender -o $$name.pdf $$name.txt && \
-	  $(abspath $(BUILD))/qlmrender -o $$name.html $$name.txt || exit 1; done
+	cd $(BUILD)/manual && for form in pdf html; do \
+	  $(abspath $(BUILD))/qlmrender --title "qlm User Manual" --author "The qlm project" \
+	    --subject "The batch document formatter qlm and the index generator qlmidx" \
+	    --map manual.map --map index.map -o manual.$$form manual.txt index.txt && \
+	  $(abspath $(BUILD))/qlmrender -o utf8-example.$$form utf8-example.txt || exit 1; done
 	@echo
 	@echo "The manual:  $(BUILD)/manual/manual.txt"
 	@echo "Its index:   $(BUILD)/manual/index.txt"
 	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt"
-	@echo "As PDF:      $(BUILD)/manual/manual.pdf  $(BUILD)/manual/index.pdf  $(BUILD)/manual/utf8-example.pdf"
-	@echo "As HTML:     $(BUILD)/manual/manual.html  $(BUILD)/manual/index.html  $(BUILD)/manual/utf8-example.html"
+	@echo "The manual and its index as PDF:   $(BUILD)/manual/manual.pdf"
+	@echo "The manual and its index as HTML:  $(BUILD)/manual/manual.html"
+	@echo "The UTF-8 example: $(BUILD)/manual/utf8-example.pdf  $(BUILD)/manual/utf8-example.html"
 	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender -T ansi $(BUILD)/manual/manual.txt | less -R"
 	@echo "As plain text, without overstrikes:     $(BUILD)/qlmrender -T text $(BUILD)/manual/manual.txt"
 

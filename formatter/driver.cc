@@ -19,6 +19,7 @@
 #include "common/source_position.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
+#include "contents_index/page_map.h"
 #include "formatter/word_processor.h"
 #include "macros/macro.h"
 
@@ -41,6 +42,7 @@ constexpr std::string_view Help_Text[] = {
     "  du      Disable underline feature",
     "  el      Log errors to qlm.err",
     "  ow      Overwrite an existing output file without asking",
+    "  pm      Write the page map qlm.map for qlmrender",
     "  u8      Count UTF-8 characters as columns",
     "  poN     Offset pages by N columns",
     "  h or H  This message",
@@ -55,6 +57,7 @@ enum class Option_Code {
   Overwrite_Option,
   Offset_Option,
   Utf8_Option,
+  Map_Option,
   Invalid_Option
 };
 
@@ -73,6 +76,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'o', 'w'}, Option_Code::Overwrite_Option}, {{'O', 'W'}, Option_Code::Overwrite_Option},
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
     {{'u', '8'}, Option_Code::Utf8_Option},      {{'U', '8'}, Option_Code::Utf8_Option},
+    {{'p', 'm'}, Option_Code::Map_Option},       {{'P', 'M'}, Option_Code::Map_Option},
 };
 
 struct Run_Settings {
@@ -82,6 +86,7 @@ struct Run_Settings {
   bool Log_Errors = false;
   bool Overwrite = false;
   bool Utf8 = false;
+  bool Page_Map = false;
   bool Proceed = true;
   // The command line cannot be used (the run's exit status is then 2).
   bool Unusable = false;
@@ -142,6 +147,9 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       break;
     case Option_Code::Utf8_Option:
       settings.Utf8 = true;
+      break;
+    case Option_Code::Map_Option:
+      settings.Page_Map = true;
       break;
     case Option_Code::Offset_Option: {
       const std::optional<int> offset =
@@ -209,6 +217,7 @@ std::vector<std::string> Work_File_Names(const Run_Settings& settings) {
     names.push_back(Contents::Table_File_Name(table));
   }
   if (settings.Log_Errors) names.emplace_back(Error_Log_Name);
+  if (settings.Page_Map) names.emplace_back(Page_Map::File_Name);
   return names;
 }
 
@@ -311,6 +320,17 @@ void Process_Argument(std::string_view entry) {
   }
 }
 
+// The map is made with the document; a map that cannot be made leaves the
+// document to be formatted without one.
+void Start_Page_Map() {
+  try {
+    Page_Map::Create(Page_Map::File_Name);
+    Word_Processor::Report_Sheets_To(&Page_Map::Sheets());
+  } catch (const Output_File::cannot_create_output_file&) {
+    Messages::Error(Message::M_4_4_A, Page_Map::File_Name);
+  }
+}
+
 // The output is checked before the error log is opened: an output named
 // like the log must leave it uncreated, so that message goes to the console.
 void Run_Document(const std::vector<std::string>& entries, const Run_Settings& settings) {
@@ -323,6 +343,7 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
   if (settings.Log_Errors) Messages::Initialize(Error_Log_Name);
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
+  if (settings.Page_Map) Start_Page_Map();
   for (const std::string& entry : entries) Process_Argument(entry);
   if (Word_Processor::Output_Failed()) Output_File::Keep_Existing_Files(true);
   Word_Processor::Close_Output_File();
@@ -369,6 +390,8 @@ void Main_Run(Run_Settings& settings) {
 // each one kept is named; where there was none, the file keeps what was
 // written: nothing is lost.
 void Close_Files() {
+  Word_Processor::Report_Sheets_To(nullptr);
+  Page_Map::Close();
   Index::Close();
   Contents::Close_All();
   Output_File::Close_All();
@@ -391,6 +414,7 @@ void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Macro::Initialize();
   Contents::Initialize();
   Index::Initialize();
+  Page_Map::Initialize();
   Word_Processor::Reset(line_limit);
 }
 
