@@ -28,6 +28,12 @@ usage: bench/run.sh [option]...
   --render-limit S  seconds after which a peer renderer's run is stopped and
                     reported as not finished (default 600)
   --no-render       leave the rendering comparison out
+  --render-pairs N  interleaved rounds of cat, qlmrender -T text, ansi and html
+                    and enscript --html on the document (default 7)
+  --pdf-memory-pages "A B"
+                    page counts at which the peak memory of qlmrender -T pdf
+                    is measured (default "1000 10000 100000"; the pages of
+                    the document, repeated as needed)
   --render-compare QLMRENDER
                     also time another qlmrender build on the same document
                     (such as the libharu build before the cairo one), and
@@ -57,6 +63,8 @@ RENDER_RUNS=3
 RENDER_LIMIT=600
 NO_RENDER=0
 RENDER_COMPARE=""
+RENDER_PAIRS=7
+PDF_MEMORY_PAGES="1000 10000 100000"
 BOOK_MB=20
 BOOK_CHAPTERS=20
 BOOK_PAIRS=9
@@ -79,6 +87,8 @@ while [ $# -gt 0 ]; do
     --render-runs) RENDER_RUNS=$2; shift 2 ;;
     --render-limit) RENDER_LIMIT=$2; shift 2 ;;
     --no-render) NO_RENDER=1; shift ;;
+    --render-pairs) RENDER_PAIRS=$2; shift 2 ;;
+    --pdf-memory-pages) PDF_MEMORY_PAGES=$2; shift 2 ;;
     --render-compare) RENDER_COMPARE=$(realpath "$2"); shift 2 ;;
     --book-mb) BOOK_MB=$2; shift 2 ;;
     --book-chapters) BOOK_CHAPTERS=$2; shift 2 ;;
@@ -281,6 +291,39 @@ if [ "$NO_RENDER" = 0 ]; then
   time_peer "render-enscript-pdf" bash -c 'enscript -q -B -p - "$1" | ps2pdf - -' enscript "$doc"
   time_peer "render-enscript-html" enscript -q -B --language=html -p - "$doc"
   RUNS=$saved_runs
+
+  # The text forms against cat and enscript --html, in interleaved rounds:
+  # one line of times per round (cat, text, ansi, html, enscript).
+  say "timing qlmrender -T text, ansi, html against cat and enscript --html ($RENDER_PAIRS rounds)"
+  : >"$WORK/times/render-pairs"
+  for ((i = 1; i <= RENDER_PAIRS; i++)); do
+    row=""
+    for command in "cat $doc" "$QLMRENDER -T text $doc" "$QLMRENDER -T ansi $doc" \
+        "$QLMRENDER -T html $doc" "enscript -q -B --language=html -p - $doc"; do
+      rm -rf "$WORK/run" && mkdir -p "$WORK/run"
+      # shellcheck disable=SC2086
+      (cd "$WORK/run" && "$MEASURE" "$WORK/run/result" $command <"$WORK/stdin" >"$WORK/run/out" \
+        2>"$WORK/run/err") || { say "FAILED: $command"; cat "$WORK/run/err" >&2; exit 1; }
+      row="$row $(awk '{ print $1 }' "$WORK/run/result")"
+    done
+    echo "$row" >>"$WORK/times/render-pairs"
+  done
+  rm -rf "$WORK/run"
+
+  # The peak memory of the PDF form at each page count: the document's
+  # pages, cut or repeated.
+  for pages in $PDF_MEMORY_PAGES; do
+    say "measuring qlmrender -T pdf on $pages pages"
+    copies=$(((pages + RENDER_PAGES - 1) / RENDER_PAGES))
+    for ((i = 0; i < copies; i++)); do cat "$doc"; done |
+      LC_ALL=C awk -v n="$pages" 'BEGIN { RS = "\f"; ORS = "\f" } NR <= n { print }' \
+        >"$INPUTS/render/pages-$pages.txt"
+    saved_runs=$RUNS
+    RUNS=1
+    time_runs "render-pdf-memory-$pages" "$QLMRENDER" -T pdf "$INPUTS/render/pages-$pages.txt"
+    RUNS=$saved_runs
+    rm -f "$INPUTS/render/pages-$pages.txt"
+  done
 fi
 
 # --- the book against cat ----------------------------------------------------
@@ -461,6 +504,22 @@ fi
       tc=$(median_wall render-compared-pdf)
       echo "  qlmrender -T pdf at most 1.5 times the compared build: $(awk -v q="$tq" -v c="$tc" 'BEGIN { printf "%.2f", q / c }') times, $(verdict "$(awk -v q="$tq" -v c="$tc" 'BEGIN { print (q <= 1.5 * c) }')")"
     fi
+    # pair_ratio A B: the median over the rounds of column A over column B.
+    pair_ratio() {
+      awk -v a="$1" -v b="$2" '{ printf "%.6f\n", $a / $b }' "$WORK/times/render-pairs" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    }
+    echo "  $RENDER_PAIRS interleaved rounds (cat, -T text, -T ansi, -T html, enscript --html), median ratios:"
+    for form in "text 2" "ansi 3" "html 4"; do
+      r=$(pair_ratio "${form#* }" 1)
+      echo "  qlmrender -T ${form% *} against cat: $(awk -v r="$r" 'BEGIN { printf "%.2f", r }')x (target 5x), $(verdict "$(awk -v r="$r" 'BEGIN { print (r <= 5) }')")"
+    done
+    r=$(pair_ratio 4 5)
+    echo "  qlmrender -T html against enscript --html: $(awk -v r="$r" 'BEGIN { printf "%.2f", r }')x (target: below 1x, ahead), $(verdict "$(awk -v r="$r" 'BEGIN { print (r < 1) }')")"
+    for pages in $PDF_MEMORY_PAGES; do
+      m=$(max_rss "render-pdf-memory-$pages")
+      echo "  qlmrender -T pdf on $pages pages: $(awk -v m="$m" 'BEGIN { printf "%.1f", m / 1024 }') MiB peak in $(median_wall "render-pdf-memory-$pages") s (target below 64 MiB), $(verdict "$(awk -v m="$m" 'BEGIN { print (m < 64 * 1024) }')")"
+    done
   fi
 } | tee "$RESULTS"
 

@@ -90,6 +90,7 @@ void Output::Close() {
 
 void Form_Writer::Put_Plain_Line(std::string_view text, std::size_t page_number) {
   plain_.Clear();
+  plain_.Cells.reserve(text.size());
   for (char c : text) {
     Cell cell;
     cell.Code = static_cast<unsigned char>(c);

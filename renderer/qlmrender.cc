@@ -630,12 +630,11 @@ int Render(const Options& options) {
             ++sheets;
           });
       decoder.Hand_Over_Long_Lines(piece_columns);
-      // The PDF draws every line from its cells; the other forms write a
-      // plain line from its bytes.
-      if (form != Form::Pdf)
-        decoder.Take_Plain_Lines([&](std::string_view text, std::size_t page_number) {
-          writer->Put_Plain_Line(text, sheets_before + page_number);
-        });
+      // A plain line goes to the form as its bytes (the PDF makes its cells
+      // from them, at less cost than the decoder's).
+      decoder.Take_Plain_Lines([&](std::string_view text, std::size_t page_number) {
+        writer->Put_Plain_Line(text, sheets_before + page_number);
+      });
       inputs[i]->Read_All(false, [&](const unsigned char* bytes, std::size_t count) {
         decoder.Feed(bytes, count);
       });
