@@ -59,7 +59,7 @@ Decoder::Decoder(bool utf8, Line_Handler on_line, Page_Handler on_page)
 void Decoder::Feed(const unsigned char* bytes, std::size_t count) {
   std::size_t i = 0;
   while (i < count) {
-    if (on_plain_ && At_Line_Start()) {
+    if (At_Line_Start()) {
       std::size_t taken = Take_Plain_Line(bytes + i, count - i);
       if (taken > 0) {
         i += taken;
@@ -77,20 +77,38 @@ bool Decoder::At_Line_Start() const {
          !group_active_ && !line_.Has_Content();
 }
 
-// A plain line at the start of BYTES, handed over as it stands: the bytes it
-// took with its line end, or 0 when BYTES does not begin with one (its end
-// may be in the next piece).
+// The printable ASCII at the start of BYTES, at the start of a line: a plain
+// line is handed over as it stands (when plain lines are taken), else the
+// characters become the line's first cells, as one by one they would. The
+// bytes taken, or 0.
 std::size_t Decoder::Take_Plain_Line(const unsigned char* bytes, std::size_t count) {
   const char* text = reinterpret_cast<const char*>(bytes);
   std::size_t length = Byte_Scan::First_Outside(text, std::min(count, Max_Columns + 1), 0x20, 0x7E);
-  if (length > Max_Columns || length == count) return 0;
-  std::size_t end = length;
-  if (bytes[end] == Carriage_Return_Code && end + 1 < count) ++end;
-  if (bytes[end] != Line_Feed) return 0;
-  on_plain_(std::string_view(text, length), page_.Number);
-  ++page_.Line_Count;
+  if (length > Max_Columns || length == 0) return 0;
+  if (on_plain_ && length < count) {
+    std::size_t end = length;
+    if (bytes[end] == Carriage_Return_Code && end + 1 < count) ++end;
+    if (bytes[end] == Line_Feed) {
+      on_plain_(std::string_view(text, length), page_.Number);
+      ++page_.Line_Count;
+      page_open_ = true;
+      return end + 1;
+    }
+  }
+  // A line handed over in pieces takes its characters one by one.
+  if (piece_columns_ > 0 && length >= piece_columns_ + Kept_Columns) return 0;
+  std::vector<Cell>& cells = line_.Cells;
+  for (std::size_t i = 0; i < length; ++i) {
+    Cell cell;
+    cell.Code = bytes[i];
+    cell.Kind = bytes[i] == ' ' ? Cell_Kind::Blank : Cell_Kind::Character;
+    cells.push_back(cell);
+  }
+  cursor_ = length;
   page_open_ = true;
-  return end + 1;
+  marks_open_ = cells.back().Kind == Cell_Kind::Character;
+  marks_cell_ = length - 1;
+  return length;
 }
 
 void Decoder::Take_Byte(unsigned char byte) {
