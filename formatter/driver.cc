@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
+#include "common/work_folder.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
 #include "formatter/word_processor.h"
@@ -41,9 +43,11 @@ constexpr std::string_view Help_Text[] = {
     "  db      Disable boldface feature",
     "  du      Disable underline feature",
     "  el      Log errors to qlm.err",
+    "  fc      Print contents tables from the previous run at .pc",
     "  ow      Overwrite an existing output file without asking",
     "  u8      Count UTF-8 characters as columns",
     "  poN     Offset pages by N columns",
+    "  wdDIR   Keep qlm.idx, the contents and error files in DIR",
     "  h or H  This message",
 };
 
@@ -56,6 +60,8 @@ enum class Option_Code {
   Overwrite_Option,
   Offset_Option,
   Utf8_Option,
+  Work_Folder_Option,
+  Previous_Contents_Option,
   Invalid_Option
 };
 
@@ -74,6 +80,10 @@ constexpr Option_Entry Option_Table[] = {
     {{'o', 'w'}, Option_Code::Overwrite_Option}, {{'O', 'W'}, Option_Code::Overwrite_Option},
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
     {{'u', '8'}, Option_Code::Utf8_Option},      {{'U', '8'}, Option_Code::Utf8_Option},
+    {{'w', 'd'}, Option_Code::Work_Folder_Option},
+    {{'W', 'D'}, Option_Code::Work_Folder_Option},
+    {{'f', 'c'}, Option_Code::Previous_Contents_Option},
+    {{'F', 'C'}, Option_Code::Previous_Contents_Option},
 };
 
 struct Run_Settings {
@@ -83,6 +93,8 @@ struct Run_Settings {
   bool Log_Errors = false;
   bool Overwrite = false;
   bool Utf8 = false;
+  // -fc: .pc prints the tables the previous run collected.
+  bool Previous_Contents = false;
   bool Proceed = true;
   // The command line cannot be used (the run's exit status is then 2).
   bool Unusable = false;
@@ -134,6 +146,22 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     case Option_Code::Utf8_Option:
       settings.Utf8 = true;
       break;
+    case Option_Code::Previous_Contents_Option:
+      settings.Previous_Contents = true;
+      break;
+    case Option_Code::Work_Folder_Option: {
+      // The folder's name is the rest of the option, blanks included.
+      std::string_view folder = entry.size() > 3 ? entry.substr(3) : std::string_view();
+      std::string problem = Work_Folder::Problem(folder);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        settings.Proceed = false;
+        settings.Unusable = true;
+      } else {
+        Work_Folder::Set(folder);
+      }
+      break;
+    }
     case Option_Code::Offset_Option: {
       const std::optional<int> offset =
           entry.size() > 3 ? Decimal::Parse(entry.substr(3)) : std::nullopt;
@@ -193,11 +221,12 @@ bool Same_Place(const std::string& a, const std::string& b) {
 
 // The files the run itself writes besides the output document.
 std::vector<std::string> Work_File_Names(const Run_Settings& settings) {
-  std::vector<std::string> names{std::string(Index::File_Name)};
+  std::vector<std::string> names{Work_Folder::Path(Index::File_Name)};
   for (int table = 0; table < Contents::Table_Count; ++table) {
     names.push_back(Contents::Table_File_Name(table));
+    if (settings.Previous_Contents) names.push_back(Contents::Previous_File_Name(table));
   }
-  if (settings.Log_Errors) names.emplace_back(Error_Log_Name);
+  if (settings.Log_Errors) names.push_back(Work_Folder::Path(Error_Log_Name));
   return names;
 }
 
@@ -294,7 +323,8 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
     return;
   }
   if (Names_Standard_Input(entries)) Console::Leave_Input_To_Sources();
-  if (settings.Log_Errors) Messages::Initialize(Error_Log_Name);
+  if (settings.Log_Errors) Messages::Initialize(Work_Folder::Path(Error_Log_Name));
+  Contents::Use_Previous_Tables(settings.Previous_Contents);
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
   for (const std::string& entry : entries) Process_Argument(entry);
@@ -347,6 +377,7 @@ void Close_Files() {
 // the variables to the word processor.
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
+  Work_Folder::Set({});
   Constants::Fill_Command_Table();
   Messages::Reset();
   Variable::Initialize();

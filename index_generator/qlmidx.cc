@@ -1,5 +1,6 @@
 #include "index_generator/qlmidx.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/arguments.h"
@@ -8,12 +9,13 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
+#include "common/work_folder.h"
 
 namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Utf8, Invalid };
+enum class Option_Kind { Help, Merge, Utf8, Work_Folder, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -24,6 +26,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
     {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
     {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
+    {{'w', 'd'}, Option_Kind::Work_Folder}, {{'W', 'D'}, Option_Kind::Work_Folder},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -38,6 +41,7 @@ void Show_Help() {
   Console::Put_Line("Options:");
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
   Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
+  Console::Put_Line("  wdDIR     Read qlm.idx and write qlmidx.qlm in DIR");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
@@ -61,6 +65,18 @@ void Process_Option(Run_State& state, std::string_view argument) {
     state.Utf8 = true;
     return;
   }
+  if (kind == Option_Kind::Work_Folder) {
+    // The folder's name is the rest of the option, blanks included.
+    std::string_view folder = argument.size() > 3 ? argument.substr(3) : std::string_view();
+    std::string problem = Work_Folder::Problem(folder);
+    if (problem.empty()) {
+      Work_Folder::Set(folder);
+    } else {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      state.Unusable = true;
+    }
+    return;
+  }
   Show_Help();
   state.Help_Given = true;
   if (kind == Option_Kind::Invalid) Messages::Error(Constants::Message::M_4_1_I);
@@ -68,6 +84,7 @@ void Process_Option(Run_State& state, std::string_view argument) {
 
 int Run(Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
+  Work_Folder::Set({});
   Run_State state;
   try {
     Messages::Initialize("");
@@ -76,13 +93,13 @@ int Run(Output_File::Disk& disk) {
     Console::Put_Line(Banner);
     Arguments::Initialize(Program_Name);
     for (int i = 1; i < Arguments::Count(); ++i) Process_Option(state, Arguments::Argument(i));
-    if (!state.Help_Given) {
+    if (!state.Help_Given && !state.Unusable) {
       Read_Index_File(state);
       Sort_Entries(state);
       Write_Output(state);
-      Output_File::Delete(Input_File_Name);
+      Output_File::Delete(Work_Folder::Path(Input_File_Name));
       std::string done = "  ";
-      done.append(Output_File_Name).append(" has been generated");
+      done.append(Work_Folder::Path(Output_File_Name)).append(" has been generated");
       Console::Put_Line(done);
     }
     Messages::Summary();
@@ -91,7 +108,7 @@ int Run(Output_File::Disk& disk) {
     Messages::Summary();
   } catch (const cannot_open_input_file&) {
     std::string detail = " -- ";
-    detail.append(Input_File_Name).append(" not found");
+    detail.append(Work_Folder::Path(Input_File_Name)).append(" not found");
     Messages::Error(Constants::Message::M_4_2_Y, detail);
     Messages::Summary();
   } catch (...) {
@@ -101,6 +118,7 @@ int Run(Output_File::Disk& disk) {
   Output_File::Close_All();
   Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
+  if (state.Unusable) return 2;
   return Messages::Error_Count() > 0 || Output_File::Any_Failure() ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "common/decimal.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
+#include "common/work_folder.h"
 #include "index_generator/qlmidx.h"
 
 namespace Qlmidx {
@@ -62,7 +63,7 @@ struct Sort_Run {
 
 void Begin_Work_File(Run_State& state) {
   try {
-    state.Work.Create(Work_File_Name, Output_File::Kind::Work);
+    state.Work.Create(Work_Folder::Path(Work_File_Name), Output_File::Kind::Work);
   } catch (const Output_File::cannot_create_output_file&) {
     throw cannot_create_temp_file();
   }
@@ -216,7 +217,7 @@ std::vector<const char*> Entry_Table::Sorted_Records() const {
 void Read_Index_File(Run_State& state) {
   Source_File::Handle input;
   try {
-    input.Open(Input_File_Name);
+    input.Open(Work_Folder::Path(Input_File_Name));
   } catch (const Source_File::cannot_open_input_file&) {
     throw cannot_open_input_file();
   }

@@ -1,0 +1,35 @@
+#include "common/work_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Work_Folder {
+
+namespace {
+
+std::string current_folder;
+
+}  // namespace
+
+void Set(std::string_view folder) { current_folder = folder; }
+
+std::string Path(std::string_view name) {
+  if (current_folder.empty()) return std::string(name);
+  std::string path = current_folder;
+  if (path.back() != '/') path.push_back('/');
+  return path.append(name);
+}
+
+std::string Problem(std::string_view folder) {
+  std::string line = "Work folder \"";
+  line.append(folder).append("\": ");
+  if (folder.empty()) return line.append("no folder named after -wd");
+  struct stat status {};
+  if (stat(std::string(folder).c_str(), &status) != 0) return line.append(std::strerror(errno));
+  if (!S_ISDIR(status.st_mode)) return line.append(std::strerror(ENOTDIR));
+  return {};
+}
+
+}  // namespace Work_Folder
