@@ -65,6 +65,7 @@ constexpr int Most_Runs = 4;
 constexpr std::string_view Document_Name = "document.txt";
 constexpr std::string_view Index_Name = "index.txt";
 constexpr std::string_view Book_Name = "book.txt";
+constexpr std::string_view Rendered_Name = "book.out";
 constexpr std::string_view Index_Entry_File = "qlm.idx";
 constexpr std::string_view Index_Source = "qlmidx.qlm";
 constexpr std::string_view Map_Name = "qlm.map";
@@ -114,7 +115,8 @@ std::string Programs_Folder(const char* argv0) {
   return folder.empty() ? "." : folder;
 }
 
-// Runs one step and shows its console (Show false: the caller shows it).
+// Runs one step and shows its console (show false: the caller shows it,
+// unless the step stops the book).
 // A step that could not start, ended by a signal, or found its command line
 // unusable stops the book; one that reported errors sets the status 1.
 Steps::Result Step(Book& book, std::string_view program, const std::vector<std::string>& arguments,
@@ -128,14 +130,10 @@ Steps::Result Step(Book& book, std::string_view program, const std::vector<std::
     Fail(book, 1);
     throw stopped();
   }
-  if (show || result.Status != 0) Steps::Show(prefix, result.Console);
-  if (Steps::Stop_Signal() != 0) throw stopped();
-  if (result.Status == 2) {
-    Fail(book, 2);
-    throw stopped();
-  }
-  if (result.Status != 0) Fail(book, 1);
-  if (result.Status > 2) throw stopped();
+  bool stops = Steps::Stop_Signal() != 0 || result.Status >= 2;
+  if (show || stops) Steps::Show(prefix, result.Console);
+  if (result.Status != 0) Fail(book, result.Status == 2 ? 2 : 1);
+  if (stops) throw stopped();
   return result;
 }
 
@@ -195,14 +193,14 @@ void Format_Document(Book& book) {
       for (const std::string& entry : Moved_Entries(previous, collected)) {
         moved.append(moved.empty() ? "" : ", ").append(entry);
       }
-      if (last.Status == 0) Steps::Show("qlm: ", last.Console);
+      Steps::Show("qlm: ", last.Console);
       Say("warning: the contents did not settle in " + std::to_string(Most_Runs) +
           " runs; the last run is rendered; entries that moved: " + moved);
       return;
     }
     previous = std::move(collected);
   }
-  if (last.Status == 0) Steps::Show("qlm: ", last.Console);
+  Steps::Show("qlm: ", last.Console);
 }
 
 // The index of the entries the document wrote, formatted with the
@@ -226,11 +224,18 @@ void Report_File_Failure(const Output_File::Handle& file, int error) {
   Say(file.Name() + ": " + std::strerror(error));
 }
 
-// Document and index as one formatted file, replacing the file of the name
-// only once complete. The index starts on a sheet of its own.
-void Write_Formatted(Book& book, const std::string& name, bool with_index) {
-  std::string document = Read_File(In_Work(book, Document_Name));
-  Output_File::Set_Failure_Report(&Report_File_Failure);
+// Document and index as one formatted file; the index starts on a sheet of
+// its own.
+std::string Formatted_Book(const Book& book, bool with_index) {
+  std::string formatted = Read_File(In_Work(book, Document_Name));
+  if (with_index) {
+    if (!formatted.empty() && formatted.back() != '\f') formatted.push_back('\f');
+    formatted.append(Read_File(In_Work(book, Index_Name)));
+  }
+  return formatted;
+}
+
+void Write_File(Book& book, const std::string& name, std::string_view bytes) {
   Output_File::Handle output;
   try {
     output.Create(name, Output_File::Kind::Document);
@@ -239,11 +244,7 @@ void Write_Formatted(Book& book, const std::string& name, bool with_index) {
     Fail(book, 1);
     throw stopped();
   }
-  output.Put(document);
-  if (with_index) {
-    if (!document.empty() && document.back() != '\f') output.Put('\f');
-    output.Put(Read_File(In_Work(book, Index_Name)));
-  }
+  output.Put(bytes);
   output.Finish();
   if (Steps::Stop_Signal() != 0 || output.Failed()) {
     output.Discard();
@@ -259,12 +260,17 @@ std::string Stem(std::string_view name) {
   return std::filesystem::path(name).stem().string();
 }
 
+// The book is made in the work folder and then takes the output's name, so
+// that the user's folder never holds a part of it: the old output stays
+// whole until the new one is complete.
 void Render(Book& book, bool with_index) {
   const Options& settings = book.Settings;
   if (settings.Output_Form == Form::Formatted_Text) {
-    Write_Formatted(book, settings.Output_Name, with_index);
+    Write_File(book, settings.Output_Name, Formatted_Book(book, with_index));
     return;
   }
+  std::string formatted = In_Work(book, Book_Name);
+  std::string rendered = In_Work(book, Rendered_Name);
   std::vector<std::string> arguments{"-T"};
   switch (settings.Output_Form) {
     case Form::Pdf:
@@ -277,9 +283,8 @@ void Render(Book& book, bool with_index) {
       arguments.emplace_back("ansi");
       break;
   }
-  arguments.insert(arguments.end(),
-                   {"--title", settings.Title.value_or(Stem(settings.Sources[0])), "-o",
-                    settings.Output_Name});
+  arguments.insert(arguments.end(), {"--title", settings.Title.value_or(Stem(settings.Sources[0])),
+                                     "-o", rendered});
   if (Page_Map) {
     if (settings.Author) arguments.insert(arguments.end(), {"--author", *settings.Author});
     arguments.insert(arguments.end(),
@@ -288,10 +293,12 @@ void Render(Book& book, bool with_index) {
   } else {
     // One formatted file of both for a renderer of one input.
     if (settings.Author) Say("warning: --author waits for qlmrender to take it; left out");
-    Write_Formatted(book, In_Work(book, Book_Name), with_index);
-    arguments.push_back(In_Work(book, Book_Name));
+    Write_File(book, formatted, Formatted_Book(book, with_index));
+    arguments.push_back(formatted);
   }
   Step(book, "qlmrender", arguments);
+  Need(book, rendered);
+  Write_File(book, settings.Output_Name, Read_File(rendered));
 }
 
 // A source, a response file (after its "@") or the index head that cannot
@@ -352,6 +359,7 @@ int Main(int argc, char** argv) {
   Steps::Guard();
   book.Programs = Programs_Folder(argc > 0 ? argv[0] : "qlmbook");
   if (!Make_Work_Folder(book)) return 1;
+  Output_File::Set_Failure_Report(&Report_File_Failure);
   try {
     Format_Document(book);
     bool with_index = Make_Index(book);

@@ -50,6 +50,7 @@ struct Spawn_Setup {
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults = Stopping_Set();
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }
@@ -75,7 +76,10 @@ void Guard() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
+  // A closed console pipe and a file grown past its size limit fail their
+  // writes instead of ending the book.
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
   struct sigaction stop {};
   stop.sa_handler = &On_Stop;
   stop.sa_mask = Stopping_Set();
