@@ -29,31 +29,29 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
-# merged (-m), formatted in $(BUILD)/manual, which is made anew each time, so
-# that qlm never asks about an old output; with the UTF-8 example formatted
-# with -u8, all rendered as PDF and HTML too.
+# merged, made by qlmbook straight from docs/ into $(BUILD)/manual, which is
+# made anew each time; the UTF-8 example is formatted with -u8. All rendered
+# as PDF and HTML too.
+MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual"
 demo: deps
 	@bash .ci/need_packages $(DEJAVU)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender
+	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender qlmbook
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
-	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm manual.qlm manual.txt </dev/null
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m </dev/null
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm idxhead.qlm qlmidx.qlm index.txt </dev/null
+	cd docs && $(MANUAL_BOOK) -o $(abspath $(BUILD))/manual/manual.pdf manual.qlm </dev/null
+	cd docs && $(MANUAL_BOOK) -o $(abspath $(BUILD))/manual/manual.html manual.qlm </dev/null
+	cd docs && $(MANUAL_BOOK) -o $(abspath $(BUILD))/manual/manual.txt manual.qlm </dev/null
 	cp docs/utf8-example.qlm $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -u8 utf8-example.qlm utf8-example.txt </dev/null
-	cd $(BUILD)/manual && for name in manual index utf8-example; do \
-	  $(abspath $(BUILD))/qlmrender -o $$name.pdf $$name.txt && \
-	  $(abspath $(BUILD))/qlmrender -o $$name.html $$name.txt || exit 1; done
+	cd $(BUILD)/manual && for form in pdf html; do \
+	  $(abspath $(BUILD))/qlmrender -o utf8-example.$$form utf8-example.txt || exit 1; done
 	@echo
-	@echo "The manual:  $(BUILD)/manual/manual.txt"
-	@echo "Its index:   $(BUILD)/manual/index.txt"
-	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt"
-	@echo "As PDF:      $(BUILD)/manual/manual.pdf  $(BUILD)/manual/index.pdf  $(BUILD)/manual/utf8-example.pdf"
-	@echo "As HTML:     $(BUILD)/manual/manual.html  $(BUILD)/manual/index.html  $(BUILD)/manual/utf8-example.html"
+	@echo "The manual with its index:  $(BUILD)/manual/manual.pdf  $(BUILD)/manual/manual.html"
+	@echo "As a formatted file:        $(BUILD)/manual/manual.txt"
+	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt (.pdf, .html)"
 	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender $(BUILD)/manual/manual.txt | less -R"
 	@echo "As plain text, without overstrikes:     $(BUILD)/qlmrender -T text $(BUILD)/manual/manual.txt"
+	@echo "The single steps that qlmbook takes are shown in the manual, section 2.9."
 
 check: build
 	@bash .ci/need_packages $(TEST_PACKAGES)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed programs:
-# both programs under bin/, every man page of docs/ under share/man/man1/,
+# the four programs under bin/, every man page of docs/ under share/man/man1/,
 # the formatted manual and index (and their PDF and HTML forms when the
 # renderer is built) and the examples under share/doc/qlm/, the editor files
 # under share/qlm/editors/.
@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
-for file in bin/qlm bin/qlmidx bin/qlmrender; do
+for file in bin/qlm bin/qlmidx bin/qlmrender bin/qlmbook; do
   [ -x "$prefix/$file" ] || fail "$file was not installed"
 done
 for source_page in "$source"/docs/*.1; do
@@ -73,5 +73,15 @@ grep -q 'Installed' doc.txt || fail "installed qlm wrote no text"
 # The installed renderer shows it as plain text.
 "$prefix/bin/qlmrender" -T text doc.txt >doc.plain || fail "installed qlmrender failed"
 grep -q 'Installed' doc.plain || fail "installed qlmrender wrote no text"
+
+# The installed qlmbook finds the installed programs beside it: the
+# document as one formatted file, and nothing else left in the folder.
+mkdir book
+printf '.ce\nA book\n.idx book\n' >book/book.qlm
+(cd book && TMPDIR="$work/book" "$prefix/bin/qlmbook" -o book.txt book.qlm </dev/null 2>../book.err) ||
+  { cat book.err >&2; fail "installed qlmbook failed"; }
+[ "$(ls book)" = "book.qlm
+book.txt" ] || fail "installed qlmbook left: $(ls book)"
+grep -q 'A book' book/book.txt || fail "installed qlmbook wrote no document"
 
 echo "install: programs, man pages, manual, examples and editor files installed"
