@@ -8,8 +8,8 @@
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/output_file.h"
-#include "common/work_folder.h"
 #include "common/utf8_text.h"
+#include "common/work_folder.h"
 
 namespace Index {
 

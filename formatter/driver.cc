@@ -60,8 +60,8 @@ enum class Option_Code {
   Overwrite_Option,
   Offset_Option,
   Utf8_Option,
-  Work_Folder_Option,
-  Previous_Contents_Option,
+  Folder_Option,    // -wdDIR: the folder of the fixed-name files
+  Contents_Option,  // -fc: the contents tables of the previous run at .pc
   Invalid_Option
 };
 
@@ -80,10 +80,8 @@ constexpr Option_Entry Option_Table[] = {
     {{'o', 'w'}, Option_Code::Overwrite_Option}, {{'O', 'W'}, Option_Code::Overwrite_Option},
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
     {{'u', '8'}, Option_Code::Utf8_Option},      {{'U', '8'}, Option_Code::Utf8_Option},
-    {{'w', 'd'}, Option_Code::Work_Folder_Option},
-    {{'W', 'D'}, Option_Code::Work_Folder_Option},
-    {{'f', 'c'}, Option_Code::Previous_Contents_Option},
-    {{'F', 'C'}, Option_Code::Previous_Contents_Option},
+    {{'w', 'd'}, Option_Code::Folder_Option},    {{'W', 'D'}, Option_Code::Folder_Option},
+    {{'f', 'c'}, Option_Code::Contents_Option},  {{'F', 'C'}, Option_Code::Contents_Option},
 };
 
 struct Run_Settings {
@@ -146,10 +144,10 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     case Option_Code::Utf8_Option:
       settings.Utf8 = true;
       break;
-    case Option_Code::Previous_Contents_Option:
+    case Option_Code::Contents_Option:
       settings.Previous_Contents = true;
       break;
-    case Option_Code::Work_Folder_Option: {
+    case Option_Code::Folder_Option: {
       // The folder's name is the rest of the option, blanks included.
       std::string_view folder = entry.size() > 3 ? entry.substr(3) : std::string_view();
       std::string problem = Work_Folder::Problem(folder);

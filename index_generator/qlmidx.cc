@@ -15,7 +15,7 @@ namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Utf8, Work_Folder, Invalid };
+enum class Option_Kind { Help, Merge, Utf8, Work, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -26,7 +26,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
     {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
     {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
-    {{'w', 'd'}, Option_Kind::Work_Folder}, {{'W', 'D'}, Option_Kind::Work_Folder},
+    {{'w', 'd'}, Option_Kind::Work},  {{'W', 'D'}, Option_Kind::Work},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -65,7 +65,7 @@ void Process_Option(Run_State& state, std::string_view argument) {
     state.Utf8 = true;
     return;
   }
-  if (kind == Option_Kind::Work_Folder) {
+  if (kind == Option_Kind::Work) {
     // The folder's name is the rest of the option, blanks included.
     std::string_view folder = argument.size() > 3 ? argument.substr(3) : std::string_view();
     std::string problem = Work_Folder::Problem(folder);

@@ -164,7 +164,8 @@ bool Is_Empty(const Contents_Tables& tables) {
 
 std::vector<std::string> With(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
-  for (const std::vector<std::string>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const std::vector<std::string>& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
@@ -177,9 +178,11 @@ std::vector<std::string> Listed(const std::string_view (&options)[Count]) {
 // until no entry's page changes. Only the last run's console is shown: the
 // earlier ones differ only in the contents they had to leave out.
 void Format_Document(Book& book) {
-  std::vector<std::string> arguments =
-      With({book.Settings.Formatter_Options, Listed(Document_Options), {"-wd" + book.Work},
-            book.Settings.Sources, {In_Work(book, Document_Name)}});
+  std::vector<std::string> arguments = With({book.Settings.Formatter_Options,
+                                             Listed(Document_Options),
+                                             {"-wd" + book.Work},
+                                             book.Settings.Sources,
+                                             {In_Work(book, Document_Name)}});
   Contents_Tables previous;
   Steps::Result last;
   bool settled = false;
@@ -214,8 +217,11 @@ bool Make_Index(Book& book) {
   std::vector<std::string> head;
   if (book.Settings.Index_Head) head.push_back(*book.Settings.Index_Head);
   Step(book, "qlm",
-       With({book.Settings.Formatter_Options, Listed(Index_Format_Options), {"-wd" + book.Work},
-             head, {In_Work(book, Index_Source), In_Work(book, Index_Name)}}));
+       With({book.Settings.Formatter_Options,
+             Listed(Index_Format_Options),
+             {"-wd" + book.Work},
+             head,
+             {In_Work(book, Index_Source), In_Work(book, Index_Name)}}));
   Need(book, In_Work(book, Index_Name));
   return true;
 }
@@ -283,8 +289,8 @@ void Render(Book& book, bool with_index) {
       arguments.emplace_back("ansi");
       break;
   }
-  arguments.insert(arguments.end(), {"--title", settings.Title.value_or(Stem(settings.Sources[0])),
-                                     "-o", rendered});
+  arguments.insert(arguments.end(),
+                   {"--title", settings.Title.value_or(Stem(settings.Sources[0])), "-o", rendered});
   if (Page_Map) {
     if (settings.Author) arguments.insert(arguments.end(), {"--author", *settings.Author});
     arguments.insert(arguments.end(),

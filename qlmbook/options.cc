@@ -15,7 +15,8 @@ constexpr std::string_view Passed_Formatter_Options[] = {"-u8", "-U8", "-da", "-
                                                          "-db", "-DB", "-du", "-DU"};
 
 bool Is_Offset(std::string_view argument) {
-  return argument.size() > 3 && (argument.substr(0, 3) == "-po" || argument.substr(0, 3) == "-PO") &&
+  return argument.size() > 3 &&
+         (argument.substr(0, 3) == "-po" || argument.substr(0, 3) == "-PO") &&
          Decimal::Parse(argument.substr(3)).has_value();
 }
 
@@ -120,7 +121,8 @@ std::vector<Contents_Entry> Parse_Table(std::string_view bytes) {
   return entries;
 }
 
-std::vector<std::string> Moved_Entries(const Contents_Tables& before, const Contents_Tables& after) {
+std::vector<std::string> Moved_Entries(const Contents_Tables& before,
+                                       const Contents_Tables& after) {
   std::vector<std::string> moved;
   for (size_t table = 0; table < after.size(); ++table) {
     const std::vector<Contents_Entry>& old_entries = before[table];

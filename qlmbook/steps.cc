@@ -143,7 +143,8 @@ void Show(std::string_view prefix, std::string_view console) {
   size_t start = 0;
   while (start < console.size()) {
     size_t end = console.find('\n', start);
-    std::string_view line = console.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string_view line =
+        console.substr(start, end == std::string_view::npos ? end : end - start);
     std::string shown;
     if (line.substr(0, prefix.size()) != prefix) shown.append(prefix);
     shown.append(line).push_back('\n');
