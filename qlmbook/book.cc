@@ -316,9 +316,7 @@ bool Inputs_Readable(const Options& settings) {
     if (!name.empty() && name[0] == '@') name.erase(0, 1);
     struct stat status {};
     int error = 0;
-    if (stat(name.c_str(), &status) != 0) {
-      error = errno;
-    } else if (S_ISDIR(status.st_mode)) {
+    if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       error = EISDIR;
     } else if (access(name.c_str(), R_OK) != 0) {
       error = errno;
