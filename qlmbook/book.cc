@@ -122,6 +122,7 @@ std::string Programs_Folder(const char* argv0) {
 Steps::Result Step(Book& book, std::string_view program, const std::vector<std::string>& arguments,
                    bool show = true) {
   Steps::Result result;
+  if (Steps::Stop_Signal() != 0) throw stopped();
   std::string path = book.Programs + "/" + std::string(program);
   int error = Steps::Run(path, arguments, result);
   std::string prefix = std::string(program) + ": ";
@@ -174,14 +175,21 @@ std::vector<std::string> Listed(const std::string_view (&options)[Count]) {
   return {std::begin(options), std::end(options)};
 }
 
+// qlm takes every argument that begins with a minus sign for an option.
+std::string As_Input(const std::string& name) {
+  return !name.empty() && name[0] == '-' ? "./" + name : name;
+}
+
 // The document, formatted with the previous run's contents at every .pc
 // until no entry's page changes. Only the last run's console is shown: the
 // earlier ones differ only in the contents they had to leave out.
 void Format_Document(Book& book) {
+  std::vector<std::string> sources;
+  for (const std::string& source : book.Settings.Sources) sources.push_back(As_Input(source));
   std::vector<std::string> arguments = With({book.Settings.Formatter_Options,
                                              Listed(Document_Options),
                                              {"-wd" + book.Work},
-                                             book.Settings.Sources,
+                                             sources,
                                              {In_Work(book, Document_Name)}});
   Contents_Tables previous;
   Steps::Result last;
@@ -215,7 +223,7 @@ bool Make_Index(Book& book) {
   Step(book, "qlmidx", With({Listed(Index_Options), utf8, {"-wd" + book.Work}}));
   Need(book, In_Work(book, Index_Source));
   std::vector<std::string> head;
-  if (book.Settings.Index_Head) head.push_back(*book.Settings.Index_Head);
+  if (book.Settings.Index_Head) head.push_back(As_Input(*book.Settings.Index_Head));
   Step(book, "qlm",
        With({book.Settings.Formatter_Options,
              Listed(Index_Format_Options),
@@ -308,13 +316,20 @@ void Render(Book& book, bool with_index) {
 }
 
 // A source, a response file (after its "@") or the index head that cannot
-// be read is named before any step runs.
+// be read, or that the output would replace, is named before any step runs.
 bool Inputs_Readable(const Options& settings) {
   std::vector<std::string> inputs = settings.Sources;
   if (settings.Index_Head) inputs.push_back(*settings.Index_Head);
+  struct stat output {};
+  bool output_exists = stat(settings.Output_Name.c_str(), &output) == 0;
   for (std::string name : inputs) {
     if (!name.empty() && name[0] == '@') name.erase(0, 1);
     struct stat status {};
+    if (output_exists && stat(name.c_str(), &status) == 0 && status.st_dev == output.st_dev &&
+        status.st_ino == output.st_ino) {
+      Say("the output " + settings.Output_Name + " is the input " + name);
+      return false;
+    }
     int error = 0;
     if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       error = EISDIR;

@@ -204,6 +204,22 @@ def failures():
                       ["-po", "main.qlm"]):
         qlmbook(*arguments, want=2)
         old_book_whole()
+    # An output that would replace an input is refused, by any of its names.
+    write("notes.txt", ".ce\nNotes\n")
+    os.link(os.path.join(BOOK, "notes.txt"), os.path.join(BOOK, "also.txt"))
+    for output in ("notes.txt", "./also.txt"):
+        run = qlmbook("-o", output, "notes.txt", want=1)
+        if b"is the input notes.txt" not in run.stderr:
+            fail(f"the output {output} named like the input: {run.stderr!r}")
+        with open(os.path.join(BOOK, "notes.txt"), encoding="ascii") as file:
+            if file.read() != ".ce\nNotes\n":
+                fail("the input was replaced")
+    # A source whose name begins with a minus sign is still a source.
+    write("-dash.qlm", "Dash\n")
+    qlmbook("-o", "dash.txt", "--", "-dash.qlm")
+    with open(os.path.join(BOOK, "dash.txt"), "rb") as file:
+        if b"Dash" not in file.read():
+            fail("the source -dash.qlm was not formatted")
     # An output that cannot be written: its folder is missing, or the file
     # grows past the size limit (the old file stays whole, nothing is left).
     run = qlmbook("-o", "nowhere/book.pdf", "main.qlm", want=1)
