@@ -51,7 +51,7 @@ demo: deps
 	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt (.pdf, .html)"
 	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender $(BUILD)/manual/manual.txt | less -R"
 	@echo "As plain text, without overstrikes:     $(BUILD)/qlmrender -T text $(BUILD)/manual/manual.txt"
-	@echo "The single steps that qlmbook takes are shown in the manual, section 2.9."
+	@echo "The single steps that qlmbook takes are shown in the manual, section 3.9."
 
 check: build
 	@bash .ci/need_packages $(TEST_PACKAGES)
@@ -81,3 +81,11 @@ tidy:
 	@$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet >$(TIDY_BUILD)/tidy.log 2>&1 || \
 	  { grep -E -A3 'warning:|error:' $(TIDY_BUILD)/tidy.log; exit 1; }
 	@echo "clang-tidy: no findings"
+
+# The installation of "cmake --install": the programs, the man pages, the
+# formatted manual with its index and the formatted UTF-8 example, the
+# examples and the editor files, under PREFIX (within DESTDIR when given).
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Formats the user manual and its index into OUT_DIR, as "make demo" does:
-# manual.txt and index.txt, and with a renderer also manual.pdf,
-# manual.html, index.pdf and index.html. Every run must end without an
-# error or a warning.
+# manual.txt and index.txt, and the UTF-8 example with -u8 into
+# utf8-example.txt; with a renderer also the PDF and HTML form of each.
+# Every run must end without an error or a warning.
 # Usage: format_manual.sh QLM QLMIDX DOCS_DIR OUT_DIR [QLMRENDER]
 set -euo pipefail
 qlm=$(realpath "$1")
@@ -13,7 +13,7 @@ render=${5:+$(realpath "$5")}
 
 rm -rf "$out"
 mkdir -p "$out"
-cp -r "$docs/manual.qlm" "$docs/idxhead.qlm" "$docs/chapters" "$out/"
+cp -r "$docs/manual.qlm" "$docs/idxhead.qlm" "$docs/chapters" "$docs/utf8-example.qlm" "$out/"
 cd "$out"
 
 run() {
@@ -26,11 +26,14 @@ run() {
 run "$qlm" manual.qlm manual.txt
 run "$qlmidx" ${QLM_INDEX_OPTIONS:-}
 run "$qlm" idxhead.qlm qlmidx.qlm index.txt
+run "$qlm" -u8 utf8-example.qlm utf8-example.txt
 rm -f run.log
 if [ -n "$render" ]; then
-  for doc in manual index; do
+  for doc in manual index utf8-example; do
+    title="qlm User Manual"
+    [ "$doc" != utf8-example ] || title="A UTF-8 document formatted by qlm -u8"
     for form in pdf html; do
-      "$render" --title "qlm User Manual" -o "$doc.$form" "$doc.txt" </dev/null
+      "$render" --title "$title" -o "$doc.$form" "$doc.txt" </dev/null
     done
   done
 fi

@@ -3,12 +3,14 @@
 compares the result with what the manual prints beside it.
 
 A pair is marked in the manual source: an example block (.ex ... |ee)
-whose first line is "|# pair: source", followed (not necessarily at once)
-by an output block (.out ... |ee) whose first line is "|# pair: result".
+whose first line is "|# pair: source" (or "|# pair: source, -u8", formatted
+with that option), followed (not necessarily at once) by an output block
+(.out ... |ee) whose first line is "|# pair: result".
 The example lines are written for the manual's own formatting: an
 underscore escapes the next character there, so each line is read back as
 the manual shows it before it is formatted.  The source is formatted
-alone, with the settings at the start of a run, and compared, trailing
+alone, in a folder of its own, with the settings at the start of a run,
+and compared, trailing
 blanks and trailing empty lines aside, overstrikes resolved to the first
 character written in a column, with what the result mark names:
   "|# pair: result"                  the body of the first page (lines 7
@@ -16,7 +18,10 @@ character written in a column, with what the result mark names:
   "|# pair: result, page 1 ..."      the whole first page, where a line
                                      "..." stands for the lines left out;
   "|# pair: result, non-blank lines" the lines of every page that are not
-                                     empty.
+                                     empty;
+  "|# pair: result, as printed"      the body of the first page as a
+                                     printer shows it, the bytes read as
+                                     UTF-8 (see printed()).
 
 Usage: examples_test.py QLM DOCS_DIR
 """
@@ -26,8 +31,10 @@ import sys
 import tempfile
 
 SOURCE_MARK = "|# pair: source"
+SOURCE_OPTIONS = {SOURCE_MARK: [], SOURCE_MARK + ", -u8": ["-u8"]}
 RESULT_MARK = "|# pair: result"
-MODES = {"": "body", ", page 1": "page", ", non-blank lines": "non-blank"}
+MODES = {"": "body", ", page 1": "page", ", non-blank lines": "non-blank",
+         ", as printed": "printed"}
 
 
 def shown(line, where):
@@ -63,7 +70,7 @@ def blocks(path):
                 mode = "body"
             if mode is None:
                 sys.exit(f"FAIL: {path}:{i + 1}: unknown result mark {mark!r}")
-        if mark == SOURCE_MARK or mode:
+        if mark in SOURCE_OPTIONS or mode:
             start = i + 1
             body = []
             i += 1
@@ -73,22 +80,52 @@ def blocks(path):
             if i == len(lines):
                 sys.exit(f"FAIL: {path}:{start}: block without |ee")
             where = f"{os.path.basename(path)}:{start}"
-            kind = "source" if mark == SOURCE_MARK else mode
+            kind = SOURCE_OPTIONS[mark] if mark in SOURCE_OPTIONS else mode
             yield kind, where, [shown(l, where) for l in body]
         i += 1
 
 
-def plain(line):
-    out = []
+def overstruck(text, strike):
+    """Walks a line as a printer does: every character takes the next
+    column, a backspace goes back one; strike(under, c) is what a column
+    shows when c is printed onto under (None for an empty column)."""
+    cells = []
     pos = 0
-    for c in line:
+    for c in text:
         if c == "\b":
             pos = max(pos - 1, 0)
             continue
-        if pos == len(out):
-            out.append(c)
+        if pos == len(cells):
+            cells.append(strike(None, c))
+        else:
+            cells[pos] = strike(cells[pos], c)
         pos += 1
-    return "".join(out).rstrip(" ")
+    return "".join(cells).rstrip(" ")
+
+
+def plain(line):
+    """The first character written in each column."""
+    return overstruck(line, lambda under, c: c if under is None else under)
+
+
+def printer_strike(under, c):
+    """A character struck over another keeps the same character or the one
+    under an underscore, a blank changes nothing, and any other character
+    replaces the one there."""
+    if under is None or under == " " or (under == "_" and c != " "):
+        return c
+    return under if c in (" ", "_") else c
+
+
+def printed(line):
+    """The line as a printer shows it, read as UTF-8 (Latin-1 when it is not
+    valid UTF-8)."""
+    raw = line.encode("latin-1")
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        text = raw.decode("latin-1")
+    return overstruck(text, printer_strike).encode("utf-8").decode("latin-1")
 
 
 def trimmed(lines):
@@ -109,14 +146,14 @@ def main():
     for path in files:
         pending = None
         for kind, where, lines in blocks(path):
-            if kind == "source":
+            if isinstance(kind, list):
                 if pending:
                     sys.exit(f"FAIL: {pending[0]}: source without a result")
-                pending = (where, lines)
+                pending = (where, lines, kind)
             else:
                 if not pending:
                     sys.exit(f"FAIL: {where}: result without a source")
-                pairs.append((pending[0], pending[1], kind, lines))
+                pairs.append((pending[0], pending[1], pending[2], kind, lines))
                 pending = None
         if pending:
             sys.exit(f"FAIL: {pending[0]}: source without a result")
@@ -125,21 +162,22 @@ def main():
 
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        for where, source, mode, result in pairs:
-            doc = os.path.join(work, "example.qlm")
-            out = os.path.join(work, "example.txt")
-            if os.path.exists(out):
-                os.remove(out)
+        for number, (where, source, options, mode, result) in enumerate(pairs):
+            folder = os.path.join(work, str(number))
+            os.mkdir(folder)
+            doc = os.path.join(folder, "example.qlm")
+            out = os.path.join(folder, "example.txt")
             with open(doc, "w", encoding="latin-1", newline="") as f:
                 f.write("\n".join(source) + "\n")
-            subprocess.run([qlm, "example.qlm", "example.txt"], cwd=work,
+            subprocess.run([qlm] + options + ["example.qlm", "example.txt"], cwd=folder,
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=30)
             with open(out, encoding="latin-1", newline="") as f:
                 pages = f.read().replace("\r", "").split("\f")
-            lines = [[plain(l) for l in p.split("\n")] for p in pages]
+            resolve = printed if mode == "printed" else plain
+            lines = [[resolve(l) for l in p.split("\n")] for p in pages]
             expected = trimmed(result)
-            if mode == "body":
+            if mode in ("body", "printed"):
                 body = trimmed(lines[0][6:60])
             elif mode == "page":
                 page = trimmed(lines[0])
