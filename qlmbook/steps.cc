@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "common/interruption.h"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 
 namespace Qlmbook::Steps {
@@ -34,8 +36,10 @@ sigset_t Stopping_Set() {
   return set;
 }
 
-// Spawn attributes: every signal delivered and handled as at the start of
-// a program, whatever qlmbook blocks or catches.
+// Spawn attributes: no signal held back (qlmbook holds the stopping ones
+// while it starts a step), and the two that qlmbook ignores for itself
+// handled as by default. The signals qlmbook catches are reset by the start
+// of the program anyway, and those ignored from the start stay so.
 struct Spawn_Setup {
   posix_spawn_file_actions_t actions{};
   posix_spawnattr_t attributes{};
@@ -48,7 +52,8 @@ struct Spawn_Setup {
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults = Stopping_Set();
+    sigset_t defaults;
+    sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -72,23 +77,7 @@ void Write_Error(std::string_view text) {
 
 }  // namespace
 
-void Guard() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  // A closed console pipe and a file grown past its size limit fail their
-  // writes instead of ending the book.
-  sigaction(SIGPIPE, &ignore, nullptr);
-  sigaction(SIGXFSZ, &ignore, nullptr);
-  struct sigaction stop {};
-  stop.sa_handler = &On_Stop;
-  stop.sa_mask = Stopping_Set();
-  for (int signal_number : Stopping_Signals) {
-    struct sigaction before {};
-    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    sigaction(signal_number, &stop, nullptr);
-  }
-}
+void Guard() { Interruption::Catch_Ending_Signals(&On_Stop); }
 
 int Stop_Signal() { return stop_signal; }
 
