@@ -12,7 +12,6 @@ import os
 import re
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
@@ -304,7 +303,7 @@ if [ "{program}:$count" = "$INTERRUPT_AT" ]; then kill -"$SIGNAL" $PPID; exec sl
         if os.listdir(TEMP):
             break
         subprocess.run(["sleep", "0.05"], check=True)
-    subprocess.run(["sleep", "0.2"], check=True)
+    subprocess.run(["sleep", "1"], check=True)
     process.send_signal(signal.SIGINT)
     try:
         _, errors = process.communicate(timeout=30)
