@@ -149,18 +149,7 @@ def book():
         fail(f"{pages} pages, expected {len(sheets(document))} + {len(sheets(index))}")
 
     # The front contents name the pages on which the chapter titles are.
-    front = sheets(document)[0].decode()
-    for title in CHAPTERS:
-        match = re.search(re.escape(title) + r" +\.+ (\d+)\r\n", front)
-        if not match:
-            fail(f"no contents line for {title!r} on the first sheet")
-        where = [sheet.decode() for sheet in sheets(document)
-                 if re.search(r"^ +" + re.escape(title) + r"\r$", sheet.decode(), re.M)]
-        if len(where) != 1:
-            fail(f"the title {title!r} is on {len(where)} sheets")
-        footer = re.findall(r"- (\d+) -", where[0])
-        if footer != [match.group(1)]:
-            fail(f"{title!r} is listed on page {match.group(1)}, printed on page {footer}")
+    check_front_contents(document, CHAPTERS)
     if not re.search(rb"first words", index) or not re.search(rb"later words", index):
         fail("the sub-entries are not in the index")
     if b"Index I-1" not in index:
@@ -178,6 +167,47 @@ def book():
         for title in CHAPTERS:
             if title not in outline:
                 fail(f"{title!r} not in the outline")
+
+
+def check_front_contents(document, titles):
+    """Each contents line on the first sheet names the page on whose footer
+    the sheet that holds the centred title shows."""
+    front = sheets(document)[0].decode()
+    for title in titles:
+        match = re.search(re.escape(title) + r" +\.+ (\d+)\r\n", front)
+        if not match:
+            fail(f"no contents line for {title!r} on the first sheet")
+        where = [sheet.decode() for sheet in sheets(document)
+                 if re.search(r"^ +" + re.escape(title) + r"\r$", sheet.decode(), re.M)]
+        if len(where) != 1:
+            fail(f"the title {title!r} is on {len(where)} sheets")
+        footer = re.findall(r"- (\d+) -", where[0])
+        if footer != [match.group(1)]:
+            fail(f"{title!r} is listed on page {match.group(1)}, printed on page {footer}")
+
+
+def settling():
+    """A table at the front that pushes the text after it down: the pages
+    of the first run are wrong for the second, so the contents settle only
+    in the third run."""
+    titles = [f"Section {number}" for number in range(1, 21)]
+    lines = [".fo //- # -//", ".pc"]
+    for title in titles:
+        lines += [f".cl 0 {title}", ".ce", title, *[f"Text of {title}." for _ in range(9)]]
+    write("front.qlm", "\n".join(lines) + "\n")
+    qlmbook("-o", "front.txt", "front.qlm")
+    with open(os.path.join(BOOK, "front.txt"), "rb") as file:
+        document = file.read()
+    check_front_contents(document, titles)
+    folder = os.path.join(WORK, "two-runs")
+    os.makedirs(folder)
+    for _ in range(2):
+        subprocess.run([os.path.join(BUILD, "qlm"), "-wd" + folder, "-fc", "-ow", "front.qlm",
+                        os.path.join(folder, "two.txt")], cwd=BOOK, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, check=True)
+    with open(os.path.join(folder, "two.txt"), "rb") as file:
+        if file.read() == document:
+            fail("two runs were enough: the case shows no third run")
 
 
 def failures():
@@ -327,7 +357,8 @@ def usage():
         fail(f"usage error: {run.stderr!r}")
 
 
-CASES = {"book": book, "failures": failures, "interrupts": interrupts, "usage": usage}
+CASES = {"book": book, "settling": settling, "failures": failures, "interrupts": interrupts,
+         "usage": usage}
 if CASE not in CASES:
     fail("no such case")
 CASES[CASE]()
