@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace Work_Folder {
@@ -30,6 +31,17 @@ std::string Problem(std::string_view folder) {
   if (stat(std::string(folder).c_str(), &status) != 0) return line.append(std::strerror(errno));
   if (!S_ISDIR(status.st_mode)) return line.append(std::strerror(ENOTDIR));
   return {};
+}
+
+bool Use_Option(std::string_view option) {
+  std::string_view folder = option.size() > 3 ? option.substr(3) : std::string_view();
+  std::string problem = Problem(folder);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return false;
+  }
+  Set(folder);
+  return true;
 }
 
 }  // namespace Work_Folder

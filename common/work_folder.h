@@ -17,5 +17,10 @@ std::string Path(std::string_view name);
 // Why the folder cannot hold the files (it must exist and be a directory),
 // as one line for standard error; empty when it can.
 std::string Problem(std::string_view folder);
+// The option -wdDIR (or -WDDIR) of both programs: DIR, the rest of the
+// option after its first three characters, blanks included, becomes the
+// folder; when it cannot serve, the reason goes to standard error, the
+// folder stays as it was and the answer is false (a usage error).
+bool Use_Option(std::string_view option);
 
 }  // namespace Work_Folder

@@ -20,9 +20,9 @@ struct index_file_not_open : std::exception {
 
 // No file (start-up, and tests).
 void Initialize();
-// Creates the file (in the work folder) and writes the two header lines: create_error (also for
-// a negative entry width). With Utf8 the entry lines are padded to the width
-// in display columns.
+// Creates the file in the work folder and writes the two header lines:
+// create_error (also for a negative entry width). With Utf8 the entry lines
+// are padded to the width in display columns.
 void Create(std::string_view file_name, int16_t entry_width, int16_t text_width, int16_t body_lines,
             bool utf8 = false);
 // Writes one entry line; never raises ("4.3.C", "4.2.A" reported here).

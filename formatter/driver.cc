@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -147,19 +146,12 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     case Option_Code::Contents_Option:
       settings.Previous_Contents = true;
       break;
-    case Option_Code::Folder_Option: {
-      // The folder's name is the rest of the option, blanks included.
-      std::string_view folder = entry.size() > 3 ? entry.substr(3) : std::string_view();
-      std::string problem = Work_Folder::Problem(folder);
-      if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    case Option_Code::Folder_Option:
+      if (!Work_Folder::Use_Option(entry)) {
         settings.Proceed = false;
         settings.Unusable = true;
-      } else {
-        Work_Folder::Set(folder);
       }
       break;
-    }
     case Option_Code::Offset_Option: {
       const std::optional<int> offset =
           entry.size() > 3 ? Decimal::Parse(entry.substr(3)) : std::nullopt;

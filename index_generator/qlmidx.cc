@@ -1,6 +1,5 @@
 #include "index_generator/qlmidx.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/arguments.h"
@@ -66,15 +65,7 @@ void Process_Option(Run_State& state, std::string_view argument) {
     return;
   }
   if (kind == Option_Kind::Work) {
-    // The folder's name is the rest of the option, blanks included.
-    std::string_view folder = argument.size() > 3 ? argument.substr(3) : std::string_view();
-    std::string problem = Work_Folder::Problem(folder);
-    if (problem.empty()) {
-      Work_Folder::Set(folder);
-    } else {
-      std::fprintf(stderr, "%s\n", problem.c_str());
-      state.Unusable = true;
-    }
+    if (!Work_Folder::Use_Option(argument)) state.Unusable = true;
     return;
   }
   Show_Help();
