@@ -1,4 +1,5 @@
-// Inside the command package: its state and the handlers of the commands.
+// Inside the command package: the handlers of the commands and their failure
+// region.
 // The command table (command_table.cc) names the handler of every command;
 // the dispatcher (command.cc) runs each one inside its failure region.
 #pragma once
@@ -6,22 +7,20 @@
 #include <string_view>
 
 #include "commands/command.h"
-#include "common/checked.h"
-#include "contents_index/index.h"
+#include "common/messages.h"
 
 namespace Command {
 
-struct Package_State {
-  bool Bold_Enabled = true;
-  bool Underline_Enabled = true;
-  Natural_15 Contents_Level = 0;
-  std::string_view Index_File_Name = Index::File_Name;
-  bool Index_Created = false;
-  Bounded<1, Max_Natural_15> Index_Length = 35;
-  Include_Handler Include = nullptr;
-};
-
-extern Package_State State;
+// Runs the work of one command: every failure inside is reported once, as
+// "4.2.N", and whatever the work did before it stays done.
+template <typename Work>
+void As_Command(Work&& work) {
+  try {
+    work();
+  } catch (...) {
+    Messages::Error(Constants::Message::M_4_2_N);
+  }
+}
 
 // Arguments that are split in two keep each part within 200 characters.
 constexpr size_t Argument_Part_Length = 200;

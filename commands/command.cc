@@ -1,19 +1,13 @@
 #include "commands/command.h"
 
-#include <cstring>
-#include <unordered_map>
-
 #include "commands/actions.h"
 #include "common/characters.h"
 #include "common/decimal.h"
 #include "common/messages.h"
-#include "common/name_key.h"
 
 namespace Command {
 
 using Constants::Message;
-
-Package_State State;
 
 namespace {
 using Characters::Is_Blank_Like;
@@ -35,58 +29,34 @@ void Split_Argument(std::string_view arguments, std::string_view& word, std::str
   }
 }
 
-namespace {
-
-using Command_Key = Name_Key<Constants::Command_Name_Length>;
-
-// The first table entry of every name, so that a command line does not walk
-// the whole table. Built from the table at start-up and again after every
-// rename (the table changes nowhere else).
-std::unordered_map<Command_Key, int, Name_Key_Hash> first_entry_of;
-bool index_built = false;
-
-Command_Key Entry_Key(const Constants::Command_Entry& entry) {
-  Command_Key key;
-  std::memcpy(key.data(), entry.Name, key.size());
-  return key;
-}
-
-void Build_Index() {
-  first_entry_of.clear();
-  for (int i = Constants::Command_Table_Size - 1; i >= 0; --i) {
-    first_entry_of[Entry_Key(Constants::Command_Table[i])] = i;
+Name_Table::Name_Table() {
+  for (const Command_Row& row : Command_Rows) {
+    for (std::string_view name : row.Names) {
+      if (!name.empty()) entries_.push_back({row.Code, Make_Name_Key<Command_Name_Length>(name)});
+    }
   }
-  index_built = true;
-}
-
-Constants::Command_Entry* Find_Entry(std::string_view name) {
-  if (!index_built) Build_Index();
-  auto found = first_entry_of.find(Make_Name_Key<Constants::Command_Name_Length>(name));
-  return found == first_entry_of.end() ? nullptr : &Constants::Command_Table[found->second];
-}
-
-}  // namespace
-
-void Initialize() {
-  State = Package_State();
   Build_Index();
 }
 
-Command_Code Identify(std::string_view word) {
+void Name_Table::Build_Index() {
+  first_entry_of_.clear();
+  for (size_t i = entries_.size(); i-- > 0;) first_entry_of_[entries_[i].Name] = i;
+}
+
+Command_Code Name_Table::Identify(std::string_view word) const {
   try {
-    Constants::Command_Entry* entry = Find_Entry(word);
-    return entry == nullptr ? Command_Code::Unknown : entry->Code;
+    auto found = first_entry_of_.find(Make_Name_Key<Command_Name_Length>(word));
+    return found == first_entry_of_.end() ? Command_Code::Unknown : entries_[found->second].Code;
   } catch (...) {
     Messages::Error(Message::M_4_2_H);
     return Command_Code::Unknown;
   }
 }
 
-bool Rename_Command(std::string_view old_name, std::string_view new_name) {
-  Constants::Command_Entry* entry = Find_Entry(old_name);
-  if (entry == nullptr) return false;
-  Command_Key key = Make_Name_Key<Constants::Command_Name_Length>(new_name);
-  std::memcpy(entry->Name, key.data(), key.size());
+bool Name_Table::Rename(std::string_view old_name, std::string_view new_name) {
+  auto found = first_entry_of_.find(Make_Name_Key<Command_Name_Length>(old_name));
+  if (found == first_entry_of_.end()) return false;
+  entries_[found->second].Name = Make_Name_Key<Command_Name_Length>(new_name);
   Build_Index();
   return true;
 }
@@ -120,24 +90,14 @@ int Relative_Value(std::string_view text, int current) {
   return static_cast<int>(Check_Range<0, Max_Natural_15>(result));
 }
 
-void Process(Source_File::Handle& source, FOF::Formatted_File& output, std::string_view arguments,
-             Command_Code code) {
-  try {
+void Process(Context& context, std::string_view arguments, Command_Code code) {
+  As_Command([&] {
     if (code == Command_Code::Unknown) {
       Messages::Error(Message::M_4_1_V);
     } else if (static_cast<size_t>(code) <= Command_Rows.size()) {
-      Command_Rows[static_cast<size_t>(code) - 1].Run(source, output, arguments);
+      Command_Rows[static_cast<size_t>(code) - 1].Run(context, arguments);
     }
-  } catch (...) {
-    // Whatever the action did before the failure stays done.
-    Messages::Error(Message::M_4_2_N);
-  }
+  });
 }
-
-void Disable_Bold() { State.Bold_Enabled = false; }
-void Disable_Underline() { State.Underline_Enabled = false; }
-void Set_Include_Handler(Include_Handler handler) { State.Include = handler; }
-bool Bold_Enabled() { return State.Bold_Enabled; }
-bool Underline_Enabled() { return State.Underline_Enabled; }
 
 }  // namespace Command

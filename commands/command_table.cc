@@ -1,26 +1,17 @@
 // The command table of the formatter: for every command its code, its
-// built-in names and the function that carries it out. A new command is one
-// row here and one handler in layout_commands.cc or support_commands.cc.
+// built-in names and the function that carries it out. A new command is a
+// code in Command_Code (command.h), one row here and one handler in
+// layout_commands.cc or support_commands.cc; the counts and the name table
+// (command.cc) follow from the rows.
+#include <iterator>
+
 #include "commands/actions.h"
 
 namespace Command {
 
 namespace {
 
-// The rows must stand in code order, one per code, so that a code finds its
-// row by position. (Whether every row has a handler is checked by the unit
-// test: comparing a function's address with null is not a constant
-// expression under the sanitizers.)
-constexpr bool In_Code_Order(const std::array<Command_Row, Constants::Command_Count>& rows) {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (static_cast<size_t>(rows[i].Code) != i + 1) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-constexpr std::array<Command_Row, Constants::Command_Count> Command_Rows = {{
+constexpr Command_Row Rows[] = {
     {{"ap"}, Command_Code::Auto_Paragraph, Handlers::Auto_Paragraph},
     {{"bd", "bold"}, Command_Code::Bold, Handlers::Bold},
     {{"br", "break"}, Command_Code::Break, Handlers::Break},
@@ -81,8 +72,22 @@ constexpr std::array<Command_Row, Constants::Command_Count> Command_Rows = {{
     {{"get", "vg"}, Command_Code::Get_Variable, Handlers::Get_Variable},
     {{"set", "vs"}, Command_Code::Set_Variable, Handlers::Set_Variable},
     {{"wr", "write"}, Command_Code::Write, Handlers::Write},
-}};
+};
 
-static_assert(In_Code_Order(Command_Rows));
+// The rows must stand in code order, one per code, so that a code finds its
+// row by position. (Whether every row has a handler is checked by the unit
+// test: comparing a function's address with null is not a constant
+// expression under the sanitizers.)
+constexpr bool In_Code_Order() {
+  for (size_t i = 0; i < std::size(Rows); ++i) {
+    if (static_cast<size_t>(Rows[i].Code) != i + 1) return false;
+  }
+  return std::size(Rows) + 1 == static_cast<size_t>(Command_Code::Count);
+}
+static_assert(In_Code_Order(), "one row per command code, in code order");
+
+}  // namespace
+
+const std::span<const Command_Row> Command_Rows = Rows;
 
 }  // namespace Command

@@ -42,17 +42,18 @@ void Set(FOF::Formatted_File file, Value_Kind kind, long value) {
 
 // "bd", "ce", "ul": an empty argument means the next line, "on"/"o..." switch
 // the mode, a number N the next N lines. Only "ce" is ended by 0.
-void Count_Or_Switch(FOF::Formatted_File file, std::string_view arguments, Flag_Kind flag,
-                     void (*set_count)(int), bool zero_ends_mode) {
+void Count_Or_Switch(FOF::Formatted_File file, Variable::State& variables,
+                     std::string_view arguments, Flag_Kind flag,
+                     void (Variable::State::*set_count)(int), bool zero_ends_mode) {
   if (arguments.empty()) {
-    set_count(1);
+    (variables.*set_count)(1);
     FOF::Set_Flag(file, flag, true);
   } else if (arguments[0] == 'o') {
     FOF::Set_Flag(file, flag, arguments.size() > 1 && arguments[1] == 'n');
   } else {
     int n = Numeric_Value(arguments);
     if (n > 0) {
-      set_count(n);
+      (variables.*set_count)(n);
       FOF::Set_Flag(file, flag, true);
     } else if (zero_ends_mode) {
       FOF::Set_Flag(file, flag, false);
@@ -61,8 +62,7 @@ void Count_Or_Switch(FOF::Formatted_File file, std::string_view arguments, Flag_
 }
 
 bool Margins_Valid(FOF::Formatted_File file) {
-  return Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent) <
-         Value(file, FOF::Right_Margin) - Value(file, FOF::Right_Indent);
+  return FOF::Left_Start(file) < FOF::Right_Limit(file);
 }
 
 // "in", "ri", "rm", "lm": a relative value, put back when it would leave no
@@ -178,109 +178,8 @@ void Break_And_Set(FOF::Formatted_File file, Flag_Kind flag, bool on) {
   FOF::Set_Flag(file, flag, on);
 }
 
-}  // namespace
-
-namespace Handlers {
-
-void Auto_Paragraph(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  Variable::Set_Auto_Paragraph(true);
-}
-
-void No_Auto_Paragraph(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  Variable::Set_Auto_Paragraph(false);
-}
-
-void Bold(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  if (State.Bold_Enabled) {
-    Count_Or_Switch(file, arguments, FOF::Bold, Variable::Set_Bold_Count, false);
-  }
-}
-
-void Underline(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  if (State.Underline_Enabled) {
-    Count_Or_Switch(file, arguments, FOF::Underline, Variable::Set_Underline_Count, false);
-  }
-}
-
-void Center(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
-  Count_Or_Switch(file, arguments, FOF::Center, Variable::Set_Center_Count, true);
-}
-
-void Disable_Bold(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  State.Bold_Enabled = false;
-}
-
-void Enable_Bold(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  State.Bold_Enabled = true;
-}
-
-void Disable_Underline(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  State.Underline_Enabled = false;
-}
-
-void Enable_Underline(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  State.Underline_Enabled = true;
-}
-
-// "ulmode a..." underlines the blanks between words too; anything else not.
-void Underline_Mode(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Set_Flag(file, FOF::Underline_All, !arguments.empty() && arguments[0] == 'a');
-}
-
-void Break(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  FOF::Break_Line(file);
-}
-
-void Comment(Source_File::Handle&, FOF::Formatted_File, std::string_view) {}
-
-void Fill(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  Break_And_Set(file, FOF::Fill, true);
-}
-
-void No_Fill(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  Break_And_Set(file, FOF::Fill, false);
-}
-
-void Justify(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  Break_And_Set(file, FOF::Justify, true);
-}
-
-void No_Justify(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  Break_And_Set(file, FOF::Justify, false);
-}
-
-void Paging(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  Break_And_Set(file, FOF::Paging, true);
-}
-
-void No_Paging(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  Break_And_Set(file, FOF::Paging, false);
-}
-
-void Left_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Margin(file, arguments, FOF::Left_Indent);
-}
-
-void Right_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Margin(file, arguments, FOF::Right_Indent);
-}
-
-void Right_Margin(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Margin(file, arguments, FOF::Right_Margin);
-}
-
-void Left_Margin(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Margin(file, arguments, FOF::Left_Margin);
-}
-
-// The argument is relative to the left starting column; an empty one leaves
-// the next line as it is.
-void Temporary_Indent(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
-  if (arguments.empty()) return;
-  int column =
-      Relative_Value(arguments, Value(file, FOF::Left_Margin) + Value(file, FOF::Left_Indent));
+// The next line starts at Column; "4.1.G" for a column before the first.
+void Set_Temporary_Indent(FOF::Formatted_File file, int column) {
   if (column > 0) {
     Set(file, FOF::Temp_Indent, column);
   } else {
@@ -288,83 +187,189 @@ void Temporary_Indent(Source_File::Handle&, FOF::Formatted_File file, std::strin
   }
 }
 
-void Line_Spacing(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set(file, FOF::Spacing,
+// How far right of the indent column an automatic paragraph starts.
+constexpr int Paragraph_Indent = 5;
+
+}  // namespace
+
+// As a temporary indent of "+5": the line ends, and the next one starts
+// Paragraph_Indent columns right of the indent column.
+void Indent_Paragraph(FOF::Formatted_File file) {
+  As_Command([&] {
+    FOF::Break_Line(file);
+    const long column = static_cast<long>(FOF::Indent_Column(file)) + Paragraph_Indent;
+    Set_Temporary_Indent(file, static_cast<int>(Check_Range<0, Max_Natural_15>(column)));
+  });
+}
+
+namespace Handlers {
+
+void Auto_Paragraph(Context& context, std::string_view) {
+  context.Run.Variables.Set_Auto_Paragraph(true);
+}
+
+void No_Auto_Paragraph(Context& context, std::string_view) {
+  context.Run.Variables.Set_Auto_Paragraph(false);
+}
+
+void Bold(Context& context, std::string_view arguments) {
+  if (context.Run.Bold_Enabled) {
+    Count_Or_Switch(context.File, context.Run.Variables, arguments, FOF::Bold,
+                    &Variable::State::Set_Bold_Count, false);
+  }
+}
+
+void Underline(Context& context, std::string_view arguments) {
+  if (context.Run.Underline_Enabled) {
+    Count_Or_Switch(context.File, context.Run.Variables, arguments, FOF::Underline,
+                    &Variable::State::Set_Underline_Count, false);
+  }
+}
+
+void Center(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
+  Count_Or_Switch(context.File, context.Run.Variables, arguments, FOF::Center,
+                  &Variable::State::Set_Center_Count, true);
+}
+
+void Disable_Bold(Context& context, std::string_view) { context.Run.Bold_Enabled = false; }
+
+void Enable_Bold(Context& context, std::string_view) { context.Run.Bold_Enabled = true; }
+
+void Disable_Underline(Context& context, std::string_view) {
+  context.Run.Underline_Enabled = false;
+}
+
+void Enable_Underline(Context& context, std::string_view) { context.Run.Underline_Enabled = true; }
+
+// "ulmode a..." underlines the blanks between words too; anything else not.
+void Underline_Mode(Context& context, std::string_view arguments) {
+  FOF::Set_Flag(context.File, FOF::Underline_All, !arguments.empty() && arguments[0] == 'a');
+}
+
+void Break(Context& context, std::string_view) { FOF::Break_Line(context.File); }
+
+void Comment(Context&, std::string_view) {}
+
+void Fill(Context& context, std::string_view) { Break_And_Set(context.File, FOF::Fill, true); }
+
+void No_Fill(Context& context, std::string_view) { Break_And_Set(context.File, FOF::Fill, false); }
+
+void Justify(Context& context, std::string_view) {
+  Break_And_Set(context.File, FOF::Justify, true);
+}
+
+void No_Justify(Context& context, std::string_view) {
+  Break_And_Set(context.File, FOF::Justify, false);
+}
+
+void Paging(Context& context, std::string_view) { Break_And_Set(context.File, FOF::Paging, true); }
+
+void No_Paging(Context& context, std::string_view) {
+  Break_And_Set(context.File, FOF::Paging, false);
+}
+
+void Left_Indent(Context& context, std::string_view arguments) {
+  Set_Margin(context.File, arguments, FOF::Left_Indent);
+}
+
+void Right_Indent(Context& context, std::string_view arguments) {
+  Set_Margin(context.File, arguments, FOF::Right_Indent);
+}
+
+void Right_Margin(Context& context, std::string_view arguments) {
+  Set_Margin(context.File, arguments, FOF::Right_Margin);
+}
+
+void Left_Margin(Context& context, std::string_view arguments) {
+  Set_Margin(context.File, arguments, FOF::Left_Margin);
+}
+
+// The argument is relative to the left starting column; an empty one leaves
+// the next line as it is.
+void Temporary_Indent(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
+  if (arguments.empty()) return;
+  Set_Temporary_Indent(context.File, Relative_Value(arguments, FOF::Indent_Column(context.File)));
+}
+
+void Line_Spacing(Context& context, std::string_view arguments) {
+  Set(context.File, FOF::Spacing,
       arguments.empty() ? FOF::Default_Values[FOF::Spacing]
-                        : Relative_Value(arguments, Value(file, FOF::Spacing)));
+                        : Relative_Value(arguments, Value(context.File, FOF::Spacing)));
 }
 
 // Without an argument the offset is 0, whatever the command line set.
-void Page_Offset(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
-  Set(file, FOF::Page_Offset,
-      arguments.empty() ? 0 : Relative_Value(arguments, Value(file, FOF::Page_Offset)));
+void Page_Offset(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
+  Set(context.File, FOF::Page_Offset,
+      arguments.empty() ? 0 : Relative_Value(arguments, Value(context.File, FOF::Page_Offset)));
 }
 
-void Page_Length(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set(file, FOF::Page_Length,
+void Page_Length(Context& context, std::string_view arguments) {
+  Set(context.File, FOF::Page_Length,
       arguments.empty() ? FOF::Default_Values[FOF::Page_Length]
-                        : Relative_Value(arguments, Value(file, FOF::Page_Length)));
+                        : Relative_Value(arguments, Value(context.File, FOF::Page_Length)));
 }
 
-void Top_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set(file, FOF::Top_Lines,
+void Top_Lines(Context& context, std::string_view arguments) {
+  Set(context.File, FOF::Top_Lines,
       arguments.empty() ? FOF::Default_Values[FOF::Top_Lines] : Numeric_Value(arguments));
 }
 
-void Bottom_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set(file, FOF::Bottom_Lines,
+void Bottom_Lines(Context& context, std::string_view arguments) {
+  Set(context.File, FOF::Bottom_Lines,
       arguments.empty() ? FOF::Default_Values[FOF::Bottom_Lines] : Numeric_Value(arguments));
 }
 
-void Header_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title_Count(file, arguments, true);
+void Header_Lines(Context& context, std::string_view arguments) {
+  Set_Title_Count(context.File, arguments, true);
 }
 
-void Footer_Lines(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title_Count(file, arguments, false);
+void Footer_Lines(Context& context, std::string_view arguments) {
+  Set_Title_Count(context.File, arguments, false);
 }
 
-void Header(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title(file, arguments, true, FOF::Page_Variant::Both);
+void Header(Context& context, std::string_view arguments) {
+  Set_Title(context.File, arguments, true, FOF::Page_Variant::Both);
 }
 
-void Even_Header(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title(file, arguments, true, FOF::Page_Variant::Even);
+void Even_Header(Context& context, std::string_view arguments) {
+  Set_Title(context.File, arguments, true, FOF::Page_Variant::Even);
 }
 
-void Odd_Header(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title(file, arguments, true, FOF::Page_Variant::Odd);
+void Odd_Header(Context& context, std::string_view arguments) {
+  Set_Title(context.File, arguments, true, FOF::Page_Variant::Odd);
 }
 
-void Footer(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title(file, arguments, false, FOF::Page_Variant::Both);
+void Footer(Context& context, std::string_view arguments) {
+  Set_Title(context.File, arguments, false, FOF::Page_Variant::Both);
 }
 
-void Even_Footer(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title(file, arguments, false, FOF::Page_Variant::Even);
+void Even_Footer(Context& context, std::string_view arguments) {
+  Set_Title(context.File, arguments, false, FOF::Page_Variant::Even);
 }
 
-void Odd_Footer(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  Set_Title(file, arguments, false, FOF::Page_Variant::Odd);
+void Odd_Footer(Context& context, std::string_view arguments) {
+  Set_Title(context.File, arguments, false, FOF::Page_Variant::Odd);
 }
 
 // A page number N starts the next page as page N (0 counts as 1).
-void Break_Page(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+void Break_Page(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
-    FOF::Break_Page(file);
+    FOF::Break_Page(context.File);
     return;
   }
   int number = Numeric_Value(arguments);
   if (number == 0) number = 1;
-  FOF::Break_Page(file, Check_Range<0, FOF::Max_Page_Number>(number));
+  FOF::Break_Page(context.File, Check_Range<0, FOF::Max_Page_Number>(number));
 }
 
 // "a", "l" or "u" first (arabic, lower or upper roman), then the text that
 // stands before the number.
-void Page_Number_Style(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+void Page_Number_Style(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
-    FOF::Set_Page_Number_Format(file, FOF::Number_Format::Arabic, "");
+    FOF::Set_Page_Number_Format(context.File, FOF::Number_Format::Arabic, "");
     return;
   }
   std::string_view word, rest;
@@ -384,32 +389,29 @@ void Page_Number_Style(Source_File::Handle&, FOF::Formatted_File file, std::stri
       Messages::Error(Message::M_4_1_Q);
       return;
   }
-  FOF::Set_Page_Number_Format(file, format, rest);
+  FOF::Set_Page_Number_Format(context.File, format, rest);
 }
 
-void Skip(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
+void Skip(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
   int lines = arguments.empty() ? 1 : Numeric_Value(arguments);
-  FOF::Skip(file, Check_Range<0, FOF::Max_Line_Count>(lines));
+  FOF::Skip(context.File, Check_Range<0, FOF::Max_Line_Count>(lines));
 }
 
 // "+N" counts from the first body line, "-N" back from the last, N is the
 // line number on the page.
-void Space_To(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
+void Space_To(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
   if (arguments.empty()) return;
   int target;
   if (arguments[0] == '+') {
-    target =
-        Relative_Value(arguments, Value(file, FOF::Top_Lines) + 1 + Value(file, FOF::Header_Lines));
+    target = Relative_Value(arguments, FOF::First_Body_Line(context.File));
   } else if (arguments[0] == '-') {
-    target =
-        Relative_Value(arguments, Value(file, FOF::Page_Length) - Value(file, FOF::Bottom_Lines) -
-                                      Value(file, FOF::Footer_Lines));
+    target = Relative_Value(arguments, FOF::Last_Body_Line(context.File));
   } else {
     target = Numeric_Value(arguments);
   }
-  int current = FOF::Get_Line_Count(file);
+  int current = FOF::Get_Line_Count(context.File);
   if (target < current) {
     Messages::Error(Message::M_4_1_S);
     return;
@@ -418,20 +420,20 @@ void Space_To(Source_File::Handle&, FOF::Formatted_File file, std::string_view a
   if (distance == 0) return;
   Check_Range<0, FOF::Max_Line_Count>(distance);
   // The blank lines are moved over without the line spacing.
-  int spacing = Value(file, FOF::Spacing);
-  Set(file, FOF::Spacing, 0);
-  FOF::Skip(file, distance);
-  Set(file, FOF::Spacing, spacing);
+  int spacing = Value(context.File, FOF::Spacing);
+  Set(context.File, FOF::Spacing, 0);
+  FOF::Skip(context.File, distance);
+  Set(context.File, FOF::Spacing, spacing);
 }
 
-void Need(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+void Need(Context& context, std::string_view arguments) {
   if (arguments.empty()) return;
   int lines = Check_Range<0, FOF::Max_Line_Count>(Numeric_Value(arguments));
-  if (lines > 0 && !FOF::Room_For(file, lines)) FOF::Break_Page(file);
+  if (lines > 0 && !FOF::Room_For(context.File, lines)) FOF::Break_Page(context.File);
 }
 
 // The bytes go into the line as a word that takes no room.
-void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+void Write(Context& context, std::string_view arguments) {
   if (arguments.empty()) return;
   char buffer[Write_Buffer_Length];
   size_t length = 0;
@@ -453,12 +455,13 @@ void Write(Source_File::Handle&, FOF::Formatted_File file, std::string_view argu
     pending = Pending::Nothing;
     if (length == Write_Buffer_Length) {
       Messages::Error(Message::M_4_1_X);
-      if (FOF::Is_Utf8(file)) length = Whole_Characters(buffer, out, arguments.substr(at + 1));
+      if (FOF::Is_Utf8(context.File))
+        length = Whole_Characters(buffer, out, arguments.substr(at + 1));
       break;
     }
     buffer[length++] = out;
   }
-  FOF::Put_Invisible_Word(file, std::string_view(buffer, length));
+  FOF::Put_Invisible_Word(context.File, std::string_view(buffer, length));
 }
 
 }  // namespace Handlers

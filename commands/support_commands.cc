@@ -43,26 +43,27 @@ bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
 namespace Handlers {
 
-void Console_Message(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
-  Console::Put_Line(arguments);
-}
+void Console_Message(Context&, std::string_view arguments) { Console::Put_Line(arguments); }
 
 // "cc", "ec", "fc": the first character of the argument, or the start-up one.
-void Command_Character(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
-  Variable::Set_Command_Character(arguments.empty() ? Default_Command_Character : arguments[0]);
+void Command_Character(Context& context, std::string_view arguments) {
+  context.Run.Variables.Set_Command_Character(arguments.empty() ? Default_Command_Character
+                                                                : arguments[0]);
 }
 
-void Escape_Character(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
-  Variable::Set_Escape_Character(arguments.empty() ? Default_Escape_Character : arguments[0]);
+void Escape_Character(Context& context, std::string_view arguments) {
+  context.Run.Variables.Set_Escape_Character(arguments.empty() ? Default_Escape_Character
+                                                               : arguments[0]);
 }
 
-void Variable_Character(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
-  Variable::Set_Variable_Character(arguments.empty() ? Default_Variable_Character : arguments[0]);
+void Variable_Character(Context& context, std::string_view arguments) {
+  context.Run.Variables.Set_Variable_Character(arguments.empty() ? Default_Variable_Character
+                                                                 : arguments[0]);
 }
 
 // Only the first letter of the register word counts; an empty value text
 // leaves the register as it is.
-void Number_Register(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+void Number_Register(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_P, Register_Missing_Argument);
     return;
@@ -78,21 +79,22 @@ void Number_Register(Source_File::Handle&, FOF::Formatted_File, std::string_view
     Messages::Error(Message::M_4_1_P, Register_Bad_Letter);
     return;
   }
-  Variable::Set_Register(letter, To_Int16(Relative_Value(value, Variable::Register(letter))));
+  context.Run.Variables.Set_Register(
+      letter, To_Int16(Relative_Value(value, context.Run.Variables.Register(letter))));
 }
 
-void Set_Variable(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+void Set_Variable(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_Y);
     return;
   }
   std::string_view name, value;
   Split_Argument(arguments, name, value);
-  Variable::Set_Var(name, value);
+  context.Run.Variables.Set_Var(name, value);
 }
 
 // At the end of standard input the line read is empty, and so is the value.
-void Get_Variable(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
+void Get_Variable(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_Y);
     return;
@@ -106,15 +108,15 @@ void Get_Variable(Source_File::Handle&, FOF::Formatted_File file, std::string_vi
     Console::Put(prompt);
   }
   char line[Keyboard_Line_Length];
-  size_t length = Console::Get_Line(line, sizeof line, FOF::Is_Utf8(file));
-  Variable::Set_Var(name, std::string_view(line, length));
+  size_t length = Console::Get_Line(line, sizeof line, FOF::Is_Utf8(context.File));
+  context.Run.Variables.Set_Var(name, std::string_view(line, length));
 }
 
 // Reads the body from the source file up to the line whose command is the
 // macro end (found by code, so a renamed end still ends it). Known commands
 // are stored as they stand, known macros are copied in without the arguments
 // of the call, empty lines are dropped.
-void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_view arguments) {
+void Define_Macro(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_K);
     return;
@@ -126,18 +128,18 @@ void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_
     return;
   }
   char buffer[Macro_Line_Length];
-  while (!source.End_Of_File()) {
-    size_t last = source.Get_Line(buffer, sizeof buffer);
+  while (!context.Source.End_Of_File()) {
+    size_t last = context.Source.Get_Line(buffer, sizeof buffer);
     Source_Position::Increment_Line_Number();
     if (last == 0) continue;
     std::string_view line(buffer, last);
-    if (line[0] != Variable::Command_Character()) {
+    if (line[0] != context.Run.Variables.Command_Character()) {
       Macro::Write(macro, line);
       continue;
     }
     std::string_view word, rest;
     Split_Word(line.substr(1), word, rest);
-    Command_Code code = Identify(word);
+    Command_Code code = context.Run.Names.Identify(word);
     if (code == Command_Code::Macro_End) break;
     if (code != Command_Code::Unknown) {
       Macro::Write(macro, line);
@@ -153,21 +155,21 @@ void Define_Macro(Source_File::Handle& source, FOF::Formatted_File, std::string_
 }
 
 // Inside a definition the end line never comes here.
-void Macro_End(Source_File::Handle&, FOF::Formatted_File, std::string_view) {
-  Messages::Error(Message::M_4_1_L);
-}
+void Macro_End(Context&, std::string_view) { Messages::Error(Message::M_4_1_L); }
 
-// The caller puts the including file's name and line back afterwards.
-void Include(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+// The source processing opens and processes the file, reports when it
+// cannot and puts the including file's name and line back.
+void Include(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_F);
-    return;
+  } else if (context.Sources == nullptr) {
+    Messages::Error(Message::M_4_1_F, arguments);
+  } else {
+    context.Sources->Include(arguments);
   }
-  bool ok = State.Include != nullptr && State.Include(arguments);
-  if (!ok) Messages::Error(Message::M_4_1_F, arguments);
 }
 
-void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+void Select_Contents(Context&, std::string_view arguments) {
   int table = 0;
   if (!arguments.empty()) {
     table = Numeric_Value(arguments);
@@ -182,9 +184,9 @@ void Select_Contents(Source_File::Handle&, FOF::Formatted_File, std::string_view
 // An argument that starts with a digit sets the level for this and the later
 // lines; the page text, taken after the break, is that of the page where
 // the text that follows will land.
-void Contents_Line(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
-  FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
+void Contents_Line(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
+  FOF::Page_Text page = FOF::Next_Line_Page_Image(context.File);
   if (arguments.empty()) {
     Contents::Add_Line(0, "", page.View());
     return;
@@ -193,69 +195,46 @@ void Contents_Line(Source_File::Handle&, FOF::Formatted_File file, std::string_v
   if (Is_Digit(arguments[0])) {
     std::string_view word;
     Split_Argument(arguments, word, text);
-    State.Contents_Level = Numeric_Value(word);
+    context.Run.Contents_Level = Numeric_Value(word);
   }
-  Contents::Add_Line(State.Contents_Level, text, page.View());
+  Contents::Add_Line(context.Run.Contents_Level, text, page.View());
 }
 
-void Print_Contents(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  FOF::Break_Line(file);
-  Contents::Print(file, arguments.empty() ? Default_Indent_Step : Numeric_Value(arguments));
+void Print_Contents(Context& context, std::string_view arguments) {
+  FOF::Break_Line(context.File);
+  Contents::Print(context.File, arguments.empty() ? Default_Indent_Step : Numeric_Value(arguments));
 }
 
-// The first entry creates the file with the page geometry of that moment; a
-// failed creation is tried again at the next entry.
-void Index_Entry(Source_File::Handle&, FOF::Formatted_File file, std::string_view arguments) {
-  if (arguments.empty()) return;
-  if (!State.Index_Created) {
-    try {
-      long text_width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-                        FOF::Get_Value(file, FOF::Left_Margin) + 1;
-      long body_lines =
-          static_cast<long>(FOF::Get_Value(file, FOF::Page_Length)) -
-          (FOF::Get_Value(file, FOF::Header_Lines) + FOF::Get_Value(file, FOF::Footer_Lines) +
-           FOF::Get_Value(file, FOF::Top_Lines) + FOF::Get_Value(file, FOF::Bottom_Lines));
-      Index::Create(State.Index_File_Name, To_Int16(State.Index_Length),
-                    To_Int16(Check_Range<0, Max_Natural_15>(text_width)),
-                    To_Int16(Check_Range<0, Max_Natural_15>(body_lines)), FOF::Is_Utf8(file));
-      State.Index_Created = true;
-    } catch (...) {
-      Messages::Error(Message::M_4_1_H);
-    }
-  }
-  if (!State.Index_Created) return;
-  try {
-    FOF::Page_Text page = FOF::Next_Line_Page_Image(file);
-    Index::Add_Entry(arguments, page.View());
-  } catch (...) {
-    // An entry whose page text cannot be made is dropped.
-  }
+void Index_Entry(Context& context, std::string_view arguments) {
+  if (!arguments.empty()) Index::Record_Entry(context.File, arguments);
 }
 
-void Index_Length(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+void Index_Length(Context&, std::string_view arguments) {
   if (arguments.empty()) return;
   int length = Numeric_Value(arguments);
-  if (length > 0) State.Index_Length = length;
+  if (length > 0) Index::Set_Entry_Length(length);
 }
 
-void Save(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  FOF::Break_Line(file);
-  Save_Stack::Save(file, State.Bold_Enabled, State.Underline_Enabled);
+void Save(Context& context, std::string_view) {
+  FOF::Break_Line(context.File);
+  context.Run.Saved.Save(context.File, context.Run.Variables, context.Run.Bold_Enabled,
+                         context.Run.Underline_Enabled);
 }
 
-void Restore(Source_File::Handle&, FOF::Formatted_File file, std::string_view) {
-  FOF::Break_Line(file);
-  Save_Stack::Restore(file, State.Bold_Enabled, State.Underline_Enabled);
+void Restore(Context& context, std::string_view) {
+  FOF::Break_Line(context.File);
+  context.Run.Saved.Restore(context.File, context.Run.Variables, context.Run.Bold_Enabled,
+                            context.Run.Underline_Enabled);
 }
 
-void Rename(Source_File::Handle&, FOF::Formatted_File, std::string_view arguments) {
+void Rename(Context& context, std::string_view arguments) {
   if (arguments.empty()) {
     Messages::Error(Message::M_4_1_J);
     return;
   }
   std::string_view old_name, new_name;
   Split_Argument(arguments, old_name, new_name);
-  if (!Rename_Command(old_name, new_name)) Messages::Error(Message::M_4_1_V);
+  if (!context.Run.Names.Rename(old_name, new_name)) Messages::Error(Message::M_4_1_V);
 }
 
 }  // namespace Handlers

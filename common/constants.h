@@ -1,5 +1,4 @@
-// The tables filled at start-up: the numbered message texts and the command
-// name table. Both programs carry the same message table.
+// The numbered message texts, which both programs carry.
 #pragma once
 
 #include <array>
@@ -75,86 +74,5 @@ enum class Message : uint8_t {
 
 // The fixed text of a message (texts that take a detail end in a blank).
 std::string_view Text(Message m);
-
-// The commands, named after what each does; 0 is "no command" (an unknown
-// name). The values are the codes of the command table, one byte each.
-enum class Command_Code : uint8_t {
-  Unknown = 0,
-  Auto_Paragraph = 1,
-  Bold = 2,
-  Break = 3,
-  Center = 4,
-  Comment = 5,
-  Console_Message = 6,
-  Select_Contents = 7,
-  Disable_Bold = 8,
-  Enable_Bold = 9,
-  Contents_Line = 10,
-  Restore = 11,
-  Save = 12,
-  Fill = 13,
-  Footer = 14,
-  Even_Footer = 15,
-  Odd_Footer = 16,
-  Header = 17,
-  Even_Header = 18,
-  Odd_Header = 19,
-  Include = 20,
-  Index_Entry = 21,
-  Index_Length = 22,
-  Justify = 23,
-  Left_Indent = 24,
-  Left_Margin = 25,
-  Rename = 26,
-  Line_Spacing = 27,
-  Bottom_Lines = 28,
-  Footer_Lines = 29,
-  Header_Lines = 30,
-  Top_Lines = 31,
-  No_Auto_Paragraph = 32,
-  No_Fill = 33,
-  No_Justify = 34,
-  No_Paging = 35,
-  Number_Register = 36,
-  Page_Offset = 37,
-  Break_Page = 38,
-  Page_Number_Style = 39,
-  Page_Length = 40,
-  Paging = 41,
-  Print_Contents = 42,
-  Right_Indent = 43,
-  Right_Margin = 44,
-  Command_Character = 45,
-  Escape_Character = 46,
-  Variable_Character = 47,
-  Skip = 48,
-  Space_To = 49,
-  Define_Macro = 50,
-  Macro_End = 51,
-  Temporary_Indent = 52,
-  Need = 53,
-  Underline = 54,
-  Underline_Mode = 55,
-  Disable_Underline = 56,
-  Enable_Underline = 57,
-  Get_Variable = 58,
-  Set_Variable = 59,
-  Write = 60,
-};
-// The number of commands: the codes 1..Command_Count.
-constexpr int Command_Count = static_cast<int>(Command_Code::Write);
-constexpr int Command_Name_Length = 12;
-constexpr int Command_Table_Size = 120;
-
-struct Command_Entry {
-  Command_Code Code;
-  char Name[Command_Name_Length];  // padded with blanks on the right
-};
-
-// The process-wide command table in storage order; "lex" renames entries.
-extern std::array<Command_Entry, Command_Table_Size> Command_Table;
-
-// Fills the command table with the built-in names (start-up, and tests).
-void Fill_Command_Table();
 
 }  // namespace Constants

@@ -18,6 +18,7 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
+#include "common/text_measure.h"
 #include "common/utf8_text.h"
 #include "common/work_folder.h"
 
@@ -71,53 +72,20 @@ std::string_view Read_Line(Source_File::Handle& source, char (&buffer)[Max_Line 
 
 // Text from position S = indent_step * level + 1, dots from the first odd
 // position that leaves a blank after the text, then a blank and the page
-// text ending in position W. Positions are 1-based; line[0] is position 1.
-void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string_view text,
-               std::string_view page_text) {
+// text ending in position W, the contents width. Positions are 1-based
+// columns of the line, which is composed so that the page field overwrites
+// the dots and a text too long.
+template <typename Measure>
+void Put_Entry(FOF::Formatted_File file, typename Measure::Line& line, int indent_step, int level,
+               std::string_view text, std::string_view page_text) {
   if (text.empty()) {
     FOF::Put_Line(file, {});
     return;
   }
-  long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
-  if (width > Max_Line) throw range_error();
-  long long start = static_cast<long long>(indent_step) * level + 1;
-  long long text_end = start + static_cast<long long>(text.size()) - 1;
-  if (start < 1 || text_end > Max_Line) throw range_error();
-
-  char line[Max_Line];
-  if (width > 0) std::memset(line, ' ', static_cast<size_t>(width));
-  std::memcpy(line + (start - 1), text.data(), text.size());
-
-  long page_blank = width - static_cast<long>(page_text.size());
-  if (page_blank < text_end) Messages::Warning(Constants::Message::M_4_3_A);
-
-  long long after_text = start + static_cast<long long>(text.size());
-  if (after_text % 2 != 0) ++after_text;
-  for (long long position = after_text + 1; position <= width; ++position) {
-    line[position - 1] = '.';
-  }
-
-  if (page_blank < 1) throw range_error();
-  line[page_blank - 1] = ' ';
-  std::memcpy(line + page_blank, page_text.data(), page_text.size());
-  FOF::Put_Line(file, std::string_view(line, static_cast<size_t>(width)));
-}
-
-// The same line in display columns, composed column by column, so that the
-// page field overwrites the dots and a text too long, as in bytes.
-void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std::string_view text,
-                       std::string_view page_text) {
-  if (text.empty()) {
-    FOF::Put_Line(file, {});
-    return;
-  }
-  static Utf8_Text::Column_Line line(Max_Line);
   static const std::string dots(Max_Line, '.');
-  long width = static_cast<long>(FOF::Get_Value(file, FOF::Right_Margin)) -
-               FOF::Get_Value(file, FOF::Page_Offset) - FOF::Get_Value(file, FOF::Left_Margin) + 1;
+  long width = FOF::Contents_Width(file);
   if (width > Max_Line) throw range_error();
-  const long text_width = Utf8_Text::Width(text);
+  const long text_width = Measure::Width(text);
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + text_width - 1;
   if (start < 1 || text_end > Max_Line) throw range_error();
@@ -125,7 +93,7 @@ void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std
   line.Clear(static_cast<size_t>(std::max(width, 0L)));
   line.Place(static_cast<long>(start), text);
 
-  long page_blank = width - Utf8_Text::Width(page_text);
+  long page_blank = width - Measure::Width(page_text);
   if (page_blank < text_end) Messages::Warning(Constants::Message::M_4_3_A);
 
   long long after_text = start + text_width;
@@ -141,6 +109,18 @@ void Put_Entry_Columns(FOF::Formatted_File file, int indent_step, int level, std
   FOF::Put_Line(file, line.Bytes(static_cast<size_t>(width)));
 }
 
+// An entry of ASCII bytes has as many columns as bytes.
+void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string_view text,
+               std::string_view page_text) {
+  if (FOF::Is_Utf8(file) && !(Utf8_Text::Is_Ascii(text) && Utf8_Text::Is_Ascii(page_text))) {
+    static Utf8_Text::Column_Line line(Max_Line);
+    Put_Entry<Text_Measure::Columns>(file, line, indent_step, level, text, page_text);
+  } else {
+    static Text_Measure::Byte_Line line(Max_Line);
+    Put_Entry<Text_Measure::Bytes>(file, line, indent_step, level, text, page_text);
+  }
+}
+
 // Every entry of a table file, three lines each.
 void Put_Entries(FOF::Formatted_File file, int indent_step, const std::string& table_file) {
   Source_File::Handle source;
@@ -152,12 +132,7 @@ void Put_Entries(FOF::Formatted_File file, int indent_step, const std::string& t
     int level = Level_Of(Read_Line(source, level_line));
     std::string_view entry_text = Read_Line(source, text);
     std::string_view entry_page = Read_Line(source, page_text);
-    if (FOF::Is_Utf8(file) &&
-        !(Utf8_Text::Is_Ascii(entry_text) && Utf8_Text::Is_Ascii(entry_page))) {
-      Put_Entry_Columns(file, indent_step, level, entry_text, entry_page);
-    } else {
-      Put_Entry(file, indent_step, level, entry_text, entry_page);
-    }
+    Put_Entry(file, indent_step, level, entry_text, entry_page);
   }
 }
 

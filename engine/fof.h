@@ -115,11 +115,34 @@ bool Is_Open(Formatted_File file);
 // sets the handle to null; a null handle is left as it is.
 void Release(Formatted_File& file);
 
+// The operations on the text. Put_Line, Put_Invisible_Word and Skip start
+// the first page when it is still pending. Each one reports its own failures
+// once with its message ("4.2.Q", "4.2.P", "4.2.C", "4.2.W", "4.2.D",
+// "4.2.E"), keeps what it had already done and returns normally; a closed or
+// null handle is such a failure too.
+
+// One source line of text. In fill mode its words are filled into the line
+// being built (justified when a word no longer fits and justify is on); a
+// word too long for an empty line runs past the right limit. In nofill mode
+// the line being built is ended and the text becomes one output line of its
+// own, centred when Center is set, with its bold and underline overstrike.
 void Put_Line(Formatted_File file, std::string_view text);
+// Bytes added to the line being built that take no column.
 void Put_Invisible_Word(Formatted_File file, std::string_view text);
+// Ends the line being built, if any: it is written as it stands (never
+// justified), on a new page when the body is full, followed by the spacing
+// lines. Nothing happens when no line is being built.
 void Break_Line(Formatted_File file);
+// Ends the line being built, then Lines blank lines, each followed by the
+// spacing lines; when they do not all fit in the body the page ends instead
+// and nothing is carried over to the next one.
 void Skip(Formatted_File file, int lines);
+// Ends the line being built and the page (with its bottom and the next top
+// when paging); before the first page has started it does nothing, so a
+// document never begins with an empty page.
 void Break_Page(Formatted_File file);
+// The same, the next page numbered Next_Page_Number; before the first page
+// has started, that page takes the number.
 void Break_Page(Formatted_File file, int next_page_number);
 
 int16_t Get_Value(Formatted_File file, Value_Kind kind);
@@ -133,6 +156,27 @@ int Get_Line_Count(Formatted_File file);
 void Set_Utf8(Formatted_File file, bool utf8);
 bool Is_Utf8(Formatted_File file);
 bool Room_For(Formatted_File file, int lines);
+
+// The page geometry from the settings of the moment, in 1-based printed
+// columns and page lines (the rules stand together in fof_internal.h).
+// The column a temporary indent counts from: left margin plus left indent.
+int Indent_Column(Formatted_File file);
+// The printed column where a body line starts: the indent column shifted by
+// the page offset.
+int Left_Start(Formatted_File file);
+// The last printed column of a body line: right margin less right indent,
+// shifted by the page offset.
+int Right_Limit(Formatted_File file);
+// The columns from the left start to the right limit.
+int Text_Width(Formatted_File file);
+// The columns from the left margin to the right margin, indents ignored.
+int Margin_Width(Formatted_File file);
+// The width of a contents line: the margin width less the page offset.
+int Contents_Width(Formatted_File file);
+// The first and the last body line of a page, and the number of body lines.
+int First_Body_Line(Formatted_File file);
+int Last_Body_Line(Formatted_File file);
+int Body_Lines(Formatted_File file);
 
 void Set_Header_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,
                      std::string_view center, std::string_view right);

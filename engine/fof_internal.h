@@ -12,6 +12,7 @@
 #include "common/constants.h"
 #include "common/messages.h"
 #include "common/output_file.h"
+#include "common/text_measure.h"
 #include "common/utf8_text.h"
 #include "engine/fof.h"
 #include "engine/var_strings.h"
@@ -58,16 +59,16 @@ struct Engine {
 
   // Work buffers, whose contents last for one operation only: the text line
   // being cut into words (with blanks behind it), the gaps found in a line
-  // whose placed gaps are not known, the header or footer line being
-  // composed and the title part being expanded into it.
+  // whose placed gaps are not known and the title part being expanded.
   char Padded_Text[Line_Buffer_Size + Text_Padding] = {};
   int Found_Gap_Start[Line_Buffer_Size] = {};
-  char Title_Line[Header_Columns] = {};
   char Expanded_Part[Header_Columns] = {};
 
   // Text is read as UTF-8 and measured in display columns, not in bytes.
   bool Utf8 = false;
-  // The header or footer line composed by columns, in UTF-8.
+  // The header or footer line being composed, by bytes or (UTF-8 parts that
+  // are not all ASCII) by columns.
+  Text_Measure::Byte_Line Title_Bytes{Header_Columns};
   Utf8_Text::Column_Line Title_Columns{Header_Columns};
 };
 
@@ -92,13 +93,54 @@ void Reporting_Failures(Constants::Message message, Work&& work) {
 
 inline int Value(const Engine& e, Value_Kind kind) { return e.Values[kind]; }
 
-// Last line of the body: Page_Length - (Bottom_Lines + Footer_Lines).
-inline int Body_End(const Engine& e) {
+// The page geometry: every rule that turns the margins, indents, page offset
+// and line counts into columns and lines stands here, and the public
+// questions of fof.h answer with these. Columns are 1-based positions on the
+// printed line; lines are 1-based lines of the page.
+
+// The column a temporary indent counts from: left margin plus left indent.
+inline int Indent_Column(const Engine& e) { return Value(e, Left_Margin) + Value(e, Left_Indent); }
+// The printed column where a body line starts (no temporary indent).
+inline int Left_Start(const Engine& e) { return Indent_Column(e) + Value(e, Page_Offset); }
+// The last printed column of a body line: right margin less right indent.
+inline int Right_Limit(const Engine& e) {
+  return Value(e, Right_Margin) - Value(e, Right_Indent) + Value(e, Page_Offset);
+}
+// The columns from the left start to the right limit (centred lines).
+inline int Text_Width(const Engine& e) {
+  return (Value(e, Right_Margin) - Value(e, Right_Indent)) - Indent_Column(e) + 1;
+}
+// The printed columns of the margins, where header and footer lines start
+// and end: they ignore the indents.
+inline int Title_Left(const Engine& e) { return Value(e, Left_Margin) + Value(e, Page_Offset); }
+inline int Title_Right(const Engine& e) { return Value(e, Right_Margin) + Value(e, Page_Offset); }
+// The columns from the left margin to the right margin (the text width that
+// the index entry file records).
+inline int Margin_Width(const Engine& e) {
+  return Value(e, Right_Margin) - Value(e, Left_Margin) + 1;
+}
+// The width of a contents line. The line starts at the left start, shifted by
+// the page offset, and is made narrower by the offset so that it still ends
+// at the right margin: the system defines the contents width so.
+inline int Contents_Width(const Engine& e) {
+  return Value(e, Right_Margin) - Value(e, Page_Offset) - Value(e, Left_Margin) + 1;
+}
+// The first body line: after the top lines and the header lines.
+inline int First_Body_Line(const Engine& e) {
+  return Value(e, Top_Lines) + 1 + Value(e, Header_Lines);
+}
+// The last body line: before the footer lines and the bottom lines.
+inline int Last_Body_Line(const Engine& e) {
   return Value(e, Page_Length) - (Value(e, Bottom_Lines) + Value(e, Footer_Lines));
+}
+// The lines of the body of a page.
+inline int Body_Lines(const Engine& e) {
+  return Value(e, Page_Length) - (Value(e, Header_Lines) + Value(e, Footer_Lines) +
+                                  Value(e, Top_Lines) + Value(e, Bottom_Lines));
 }
 
 // True when the next body line starts a new page.
-inline bool Body_Full(const Engine& e) { return e.Line_Count > Body_End(e); }
+inline bool Body_Full(const Engine& e) { return e.Line_Count > Last_Body_Line(e); }
 
 // True when the given number (0..200) of further lines fit in the body.
 bool Has_Room(const Engine& e, int lines);

@@ -6,6 +6,7 @@
 #include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
+#include "common/text_measure.h"
 #include "common/utf8_text.h"
 #include "engine/fof.h"
 #include "engine/fof_internal.h"
@@ -32,17 +33,13 @@ char Underline_Byte(const Engine& e, char c) {
   return c;
 }
 
-int Right_Limit(const Engine& e) {
-  return Value(e, Right_Margin) - Value(e, Right_Indent) + Value(e, Page_Offset);
-}
-
 void Start_Line(Engine& e) {
   int position;
   if (Value(e, Temp_Indent) > 0) {
     position = Value(e, Temp_Indent) + Value(e, Page_Offset);
     e.Values[Temp_Indent] = 0;
   } else {
-    position = Value(e, Left_Margin) + Value(e, Left_Indent) + Value(e, Page_Offset);
+    position = Left_Start(e);
   }
   position = std::max(position, 1);
   if (position - 1 > Buffer_Size) throw range_error();
@@ -61,26 +58,23 @@ void Store_Byte(Engine& e, char c) {
   ++e.Next_Position;
 }
 
-// In UTF-8 the overstrike counts columns: one backspace per column of the
-// word, one underline mark per column of each character (none for a
-// zero-width one), and the repetition stores whole characters only.
-void Overstrike_Characters(Engine& e, std::string_view word, long width) {
+// Underline marks first, then the bold repetition: the order of filled words
+// (nofill lines have it the other way round). The gap blanks are never
+// overstruck. One backspace per column of the word, the underline bytes of
+// its characters, and a repetition of whole characters only. The bytes go in
+// one by one, so those that fit stay when the buffer runs out.
+template <typename Measure>
+void Overstrike(Engine& e, std::string_view word, long width) {
   if (e.Flags[Underline]) {
     for (long i = 0; i < width; ++i) Store_Byte(e, Backspace);
-    for (size_t i = 0; i < word.size();) {
-      const Utf8_Text::Character c = Utf8_Text::First_Character(word.substr(i));
-      if (c.Length == 1 && static_cast<unsigned char>(word[i]) < 0x80) {
-        Store_Byte(e, Underline_Byte(e, word[i]));
-      } else {
-        for (int k = 0; k < c.Width; ++k) Store_Byte(e, Underline_Mark);
-      }
-      i += c.Length;
-    }
+    Text_Measure::For_Underline_Bytes<Measure>(
+        word, Underline_Mark, [&e](char c) { return Underline_Byte(e, c); },
+        [&e](char c) { Store_Byte(e, c); });
   }
   if (e.Flags[Bold]) {
     for (long i = 0; i < width; ++i) Store_Byte(e, Backspace);
     for (size_t i = 0; i < word.size();) {
-      const size_t length = Utf8_Text::First_Character(word.substr(i)).Length;
+      const size_t length = Measure::First(word.substr(i)).Length;
       if (e.Next_Position - 1 + static_cast<long>(length) > Buffer_Size) throw range_error();
       for (size_t k = 0; k < length; ++k) Store_Byte(e, word[i + k]);
       i += length;
@@ -88,22 +82,12 @@ void Overstrike_Characters(Engine& e, std::string_view word, long width) {
   }
 }
 
-// Underline marks first, then the bold repetition: the order of filled words
-// (nofill lines have it the other way round). The gap blanks are never
-// overstruck. The bytes go in one by one, so those that fit stay when the
-// buffer runs out.
+// A word of ASCII bytes has as many columns as bytes.
 void Overstrike_Word(Engine& e, std::string_view word, long width) {
   if (e.Utf8 && !Utf8_Text::Is_Ascii(word)) {
-    Overstrike_Characters(e, word, width);
-    return;
-  }
-  if (e.Flags[Underline]) {
-    for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
-    for (char c : word) Store_Byte(e, Underline_Byte(e, c));
-  }
-  if (e.Flags[Bold]) {
-    for (size_t i = 0; i < word.size(); ++i) Store_Byte(e, Backspace);
-    for (char c : word) Store_Byte(e, c);
+    Overstrike<Text_Measure::Columns>(e, word, width);
+  } else {
+    Overstrike<Text_Measure::Bytes>(e, word, width);
   }
 }
 
@@ -264,8 +248,11 @@ class Word_Cutter {
     at_ = Byte_Scan::First_Above_Blank(data_, 0, size_);
   }
 
-  // The next word; False when there is none.
-  bool Next(std::string_view& word) {
+  // The next word; False when there is none. Called for every word, and
+  // always inlined into the word loops: left to itself the link-time
+  // inliner drops it whenever code elsewhere grows, which costs a few
+  // percent of a run.
+  [[gnu::always_inline]] bool Next(std::string_view& word) {
     // Words are mostly one blank apart: that case is decided on one byte,
     // so the next word need not wait for the search.
     if (!first_word_ && at_ + 1 < size_ && !Is_Blank_Like(data_[at_ + 1])) {
@@ -354,33 +341,19 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
   }
 }
 
-void Put_Underline_Bytes(Engine& e, std::string_view text) {
-  char chunk[256];
-  while (!text.empty()) {
-    size_t n = std::min(text.size(), sizeof chunk);
-    for (size_t i = 0; i < n; ++i) chunk[i] = Underline_Byte(e, text[i]);
-    e.Output_Handle.Put(std::string_view(chunk, n));
-    text.remove_prefix(n);
-  }
-}
-
-// In UTF-8 each character above blank gets one mark per column.
-void Put_Underline_Characters(Engine& e, std::string_view text) {
+template <typename Measure>
+void Put_Underline(Engine& e, std::string_view text) {
   char chunk[256];
   size_t n = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (n + 4 > sizeof chunk) {
-      e.Output_Handle.Put(std::string_view(chunk, n));
-      n = 0;
-    }
-    const Utf8_Text::Character c = Utf8_Text::First_Character(text.substr(i));
-    if (c.Length == 1 && static_cast<unsigned char>(text[i]) < 0x80) {
-      chunk[n++] = Underline_Byte(e, text[i]);
-    } else {
-      for (int k = 0; k < c.Width; ++k) chunk[n++] = Underline_Mark;
-    }
-    i += c.Length;
-  }
+  Text_Measure::For_Underline_Bytes<Measure>(
+      text, Underline_Mark, [&e](char c) { return Underline_Byte(e, c); },
+      [&](char c) {
+        if (n == sizeof chunk) {
+          e.Output_Handle.Put(std::string_view(chunk, n));
+          n = 0;
+        }
+        chunk[n++] = c;
+      });
   e.Output_Handle.Put(std::string_view(chunk, n));
 }
 
@@ -397,8 +370,7 @@ void Put_Nofill_Line(Engine& e, std::string_view text) {
   Start_Line(e);
   e.Line_Empty = true;
   if (e.Flags[Center]) {
-    const long width = (Value(e, Right_Margin) - Value(e, Right_Indent)) -
-                       (Value(e, Left_Margin) + Value(e, Left_Indent)) + 1;
+    const long width = Text_Width(e);
     if (width < 0) throw range_error();
     if (width > length) Put_Repeated(out, ' ', (width - length) / 2);
   }
@@ -411,9 +383,9 @@ void Put_Nofill_Line(Engine& e, std::string_view text) {
   if (e.Flags[Underline]) {
     Put_Repeated(out, Backspace, length);
     if (columns) {
-      Put_Underline_Characters(e, text);
+      Put_Underline<Text_Measure::Columns>(e, text);
     } else {
-      Put_Underline_Bytes(e, text);
+      Put_Underline<Text_Measure::Bytes>(e, text);
     }
   }
   out.New_Line();

@@ -5,6 +5,7 @@
 #include "common/characters.h"
 #include "common/checked.h"
 #include "common/constants.h"
+#include "common/text_measure.h"
 #include "engine/fof.h"
 #include "engine/fof_internal.h"
 
@@ -39,15 +40,6 @@ std::string_view Expand_Title_Part(Engine& e, std::string_view part, std::string
   return std::string_view(expanded_part, length);
 }
 
-// Copies bytes into the engine's Title_Line from the 1-based column on.
-void Place_Columns(Engine& e, int column, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (column < 1 || column - 1 + static_cast<long>(bytes.size()) > Header_Columns) {
-    throw range_error();
-  }
-  std::memcpy(e.Title_Line + column - 1, bytes.data(), bytes.size());
-}
-
 const Title_Table& Titles_For_Page(const Engine& e, const Title_Table& even,
                                    const Title_Table& odd) {
   return e.Page_Number % 2 == 0 ? even : odd;
@@ -73,13 +65,15 @@ void Put_Blank_Lines(Engine& e, int count) {
 
 enum class Side { Left, Right, Center };
 
-// The header or footer line in UTF-8: the same placing, with the parts
-// measured in display columns and the line composed column by column.
-void Put_Title_Columns(Engine& e, std::string_view left, std::string_view center,
-                       std::string_view right, std::string_view page_number) {
-  Utf8_Text::Column_Line& line = e.Title_Columns;
-  const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
-  const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
+// The parts are placed left, right, centre, so a later one overwrites an
+// earlier one where they overlap; a part as wide as the line or wider is cut
+// to the width and placed from the left column, whichever part it is. The
+// columns ignore the indents.
+template <typename Measure>
+void Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
+               std::string_view center, std::string_view right, std::string_view page_number) {
+  const int left_start = Title_Left(e);
+  const int right_end = Title_Right(e);
   const int width = right_end - left_start + 1;
   const int middle = (right_end - left_start) / 2 + left_start;
   if (right_end > Header_Columns) throw range_error();
@@ -88,9 +82,9 @@ void Put_Title_Columns(Engine& e, std::string_view left, std::string_view center
     if (part.empty()) return;
     std::string_view text = Expand_Title_Part(e, part, page_number);
     if (text.empty()) return;
-    const long length = Utf8_Text::Width(text);
+    const long length = Measure::Width(text);
     if (length >= width) {
-      line.Place(left_start, text.substr(0, Utf8_Text::Prefix_Of_Width(text, width)));
+      line.Place(left_start, text.substr(0, Measure::Prefix_Of_Width(text, width)));
     } else if (side == Side::Left) {
       line.Place(left_start, text);
     } else if (side == Side::Right) {
@@ -182,7 +176,7 @@ void Output_Top_Of_Page(Engine& e) {
 // Line_Count is left as it is: the next top of page resets it.
 void Output_Bottom_Of_Page(Engine& e) {
   Reporting_Failures(Message::M_4_2_F, [&] {
-    const int body_end = Check_Range<0, Max_Line_Count>(Body_End(e));
+    const int body_end = Check_Range<0, Max_Line_Count>(Last_Body_Line(e));
     Put_Blank_Lines(e, std::max(0, body_end - e.Line_Count + 1));
     int footers = Value(e, Footer_Lines);
     if (footers > 0) {
@@ -200,49 +194,16 @@ void Output_Bottom_Of_Page(Engine& e) {
   });
 }
 
-// The parts are placed left, right, centre, so a later one overwrites an
-// earlier one where they overlap; a part as wide as the line or wider is cut
-// to the width and placed from the left column, whichever part it is. The
-// columns ignore the indents.
+// Parts of ASCII bytes have as many columns as bytes.
 void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
                             std::string_view right, std::string_view page_number) {
   Reporting_Failures(Message::M_4_2_G, [&] {
-    // Parts of ASCII bytes have as many columns as bytes.
     if (e.Utf8 && !(Utf8_Text::Is_Ascii(left) && Utf8_Text::Is_Ascii(center) &&
                     Utf8_Text::Is_Ascii(right) && Utf8_Text::Is_Ascii(page_number))) {
-      Put_Title_Columns(e, left, center, right, page_number);
-      return;
+      Put_Title<Text_Measure::Columns>(e, e.Title_Columns, left, center, right, page_number);
+    } else {
+      Put_Title<Text_Measure::Bytes>(e, e.Title_Bytes, left, center, right, page_number);
     }
-    std::memset(e.Title_Line, ' ', sizeof e.Title_Line);
-    const int left_start = Value(e, Left_Margin) + Value(e, Page_Offset);
-    const int right_end = Value(e, Right_Margin) + Value(e, Page_Offset);
-    const int width = right_end - left_start + 1;
-    const int middle = (right_end - left_start) / 2 + left_start;
-    if (right_end > Header_Columns) throw range_error();
-
-    auto place = [&](std::string_view part, Side side) {
-      if (part.empty()) return;
-      std::string_view text = Expand_Title_Part(e, part, page_number);
-      const int length = static_cast<int>(text.size());
-      if (length >= width) {
-        Place_Columns(e, left_start, text.substr(0, static_cast<size_t>(std::max(width, 0))));
-      } else if (side == Side::Left) {
-        Place_Columns(e, left_start, text);
-      } else if (side == Side::Right) {
-        Place_Columns(e, right_end - length + 1, text);
-      } else {
-        Place_Columns(e, middle - length / 2, text);
-      }
-    };
-    place(left, Side::Left);
-    place(right, Side::Right);
-    place(center, Side::Center);
-
-    int last = right_end;
-    while (last >= 1 && e.Title_Line[last - 1] == ' ') --last;
-    if (last < 1) last = 1;
-    e.Output_Handle.Put_Line(std::string_view(e.Title_Line, static_cast<size_t>(last)));
-    ++e.Line_Count;
   });
 }
 

@@ -18,7 +18,7 @@ Engine& Open_Engine(Formatted_File file) {
 
 bool Has_Room(const Engine& e, int lines) {
   Check_Range<0, Max_Line_Count>(lines);
-  return lines <= Body_End(e) - e.Line_Count;
+  return lines <= Last_Body_Line(e) - e.Line_Count;
 }
 
 }  // namespace Internal
@@ -138,6 +138,16 @@ bool Is_Utf8(Formatted_File file) { return Open_Engine(file).Utf8; }
 bool Room_For(Formatted_File file, int lines) {
   return Internal::Has_Room(Open_Engine(file), lines);
 }
+
+int Indent_Column(Formatted_File file) { return Internal::Indent_Column(Open_Engine(file)); }
+int Left_Start(Formatted_File file) { return Internal::Left_Start(Open_Engine(file)); }
+int Right_Limit(Formatted_File file) { return Internal::Right_Limit(Open_Engine(file)); }
+int Text_Width(Formatted_File file) { return Internal::Text_Width(Open_Engine(file)); }
+int Margin_Width(Formatted_File file) { return Internal::Margin_Width(Open_Engine(file)); }
+int Contents_Width(Formatted_File file) { return Internal::Contents_Width(Open_Engine(file)); }
+int First_Body_Line(Formatted_File file) { return Internal::First_Body_Line(Open_Engine(file)); }
+int Last_Body_Line(Formatted_File file) { return Internal::Last_Body_Line(Open_Engine(file)); }
+int Body_Lines(Formatted_File file) { return Internal::Body_Lines(Open_Engine(file)); }
 
 void Set_Header_Line(Formatted_File file, Page_Variant variant, int line, std::string_view left,
                      std::string_view center, std::string_view right) {

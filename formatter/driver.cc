@@ -21,8 +21,6 @@
 #include "contents_index/index.h"
 #include "formatter/word_processor.h"
 #include "macros/macro.h"
-#include "settings/save_stack.h"
-#include "variables/variable.h"
 
 namespace Driver {
 
@@ -361,21 +359,17 @@ void Close_Files() {
 }  // namespace
 
 // The one place where the packages start, in this order: the disk first,
-// since any package may create a file; the command name table next, since
-// Command builds its index from it; the reports next, so that every later
+// since any package may create a file; the reports next, so that every later
 // step can report; then the packages along the road of a source line, from
-// the variables to the word processor.
+// the macros to the word processor, whose new source processing holds the
+// run's state.
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
   Work_Folder::Set({});
-  Constants::Fill_Command_Table();
   Messages::Reset();
-  Variable::Initialize();
   Macro::Initialize();
-  Save_Stack::Initialize();
   Contents::Initialize();
   Index::Initialize();
-  Command::Initialize();
   Word_Processor::Reset(line_limit);
 }
 

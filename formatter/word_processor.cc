@@ -20,16 +20,6 @@ using Constants::Message;
 
 namespace {
 
-FOF::Formatted_File output = nullptr;
-bool output_open = false;
-bool previous_line_blank = true;
-int active_files = 0;                  // activations of Process_File now running
-long include_activations = 0;          // files the include command opened in this run
-int macro_calls_in_a_row = 0;          // since the last source line was read
-long long line_limit = No_Line_Limit;  // lines a run may read; negative: any
-long long lines_read = 0;              // source and macro lines read in this run
-bool utf8_text = false;                // the output counts UTF-8 characters as columns
-
 struct line_limit_reached {};
 
 using Characters::Is_Blank_Like;
@@ -70,7 +60,8 @@ size_t Without_Trailing_Blanks(const char* line, size_t length) {
 class Expansion {
  public:
   // In UTF-8 a tab counts the columns of the text before it, not its bytes.
-  Expansion(Special_Characters special, bool utf8) : special_(special), utf8_(utf8) {}
+  Expansion(const Variable::State& variables, Special_Characters special, bool utf8)
+      : variables_(variables), special_(special), utf8_(utf8) {}
 
   void Append(char c) {
     if (length_ == Line_Length) throw expansion_overflow();
@@ -175,10 +166,10 @@ class Expansion {
     Bounded_Text<8> image;
     std::string_view value;
     if (name.size() == 2 && name[0] == 'n' && name[1] >= 'a' && name[1] <= 'z') {
-      image = Variable::Register_Image(name[1]);
+      image = variables_.Register_Image(name[1]);
       value = image.View();
     } else {
-      value = Variable::Get_Var(name);
+      value = variables_.Get_Var(name);
     }
     if (value.empty()) {
       Messages::Error(Message::M_4_1_Z);
@@ -190,6 +181,7 @@ class Expansion {
     Append(value);
   }
 
+  const Variable::State& variables_;
   const Special_Characters special_;
   const bool utf8_;
   size_t counted_ = 0;  // bytes of the result whose columns are in columns_
@@ -203,8 +195,8 @@ class Expansion {
 
 }  // namespace
 
-void Expand_Line(char* line, size_t& last, bool utf8) {
-  const Special_Characters special{Variable::Variable_Character(), Variable::Escape_Character()};
+void Expand_Line(const Variable::State& variables, char* line, size_t& last, bool utf8) {
+  const Special_Characters special{variables.Variable_Character(), variables.Escape_Character()};
   // Most lines hold nothing to expand: only the trailing blanks go.
   const size_t first_special = Next_Special(line, 0, last, special);
   if (first_special == last) {
@@ -212,7 +204,7 @@ void Expand_Line(char* line, size_t& last, bool utf8) {
     return;
   }
   try {
-    Expansion expansion(special, utf8);
+    Expansion expansion(variables, special, utf8);
     expansion.Append(std::string_view(line, first_special));
     for (size_t i = first_special; i < last;) i = expansion.Step(line, i, last);
     expansion.Finish();
@@ -223,20 +215,21 @@ void Expand_Line(char* line, size_t& last, bool utf8) {
   }
 }
 
-namespace {
-
 // The name shown in messages keeps its first 100 bytes; in UTF-8 without a
 // character cut in two.
-void Show_File_Name(std::string_view name) {
-  if (utf8_text) {
+void Source_Loop::Show_File_Name(std::string_view name) const {
+  if (utf8_text_) {
     name = name.substr(0, Utf8_Text::Whole_Prefix(name, Source_Position::Max_File_Name_Length));
   }
   Source_Position::Set_File_Name(name);
 }
 
-// Bold, centre and underline end after their count of lines, stepped in
-// this order.
-void Step_Counter(int (*get)(), void (*set)(int), FOF::Flag_Kind flag) {
+namespace {
+
+// A count of lines that ends its mode: stepped down, and the flag cleared
+// when it reaches 0.
+template <typename Get, typename Set>
+void Step_Counter(FOF::Formatted_File output, Get get, Set set, FOF::Flag_Kind flag) {
   int count = get();
   if (count > 0) {
     set(count - 1);
@@ -244,25 +237,37 @@ void Step_Counter(int (*get)(), void (*set)(int), FOF::Flag_Kind flag) {
   }
 }
 
-void Step_Counters() {
-  Step_Counter(Variable::Bold_Count, Variable::Set_Bold_Count, FOF::Bold);
-  Step_Counter(Variable::Center_Count, Variable::Set_Center_Count, FOF::Center);
-  Step_Counter(Variable::Underline_Count, Variable::Set_Underline_Count, FOF::Underline);
+}  // namespace
+
+// Bold, centre and underline end after their count of lines, stepped in
+// this order.
+void Source_Loop::Step_Counters() {
+  Variable::State& v = run_.Variables;
+  Step_Counter(
+      output_, [&v] { return v.Bold_Count(); }, [&v](int n) { v.Set_Bold_Count(n); }, FOF::Bold);
+  Step_Counter(
+      output_, [&v] { return v.Center_Count(); }, [&v](int n) { v.Set_Center_Count(n); },
+      FOF::Center);
+  Step_Counter(
+      output_, [&v] { return v.Underline_Count(); }, [&v](int n) { v.Set_Underline_Count(n); },
+      FOF::Underline);
 }
 
 // Where the lines come from: the source file, or the macro that a line
 // called, until that macro ends.
-class Line_Source {
+class Source_Loop::Line_Source {
  public:
-  explicit Line_Source(Source_File::Handle& source) : source_(source) {}
+  Line_Source(Source_Loop& loop, Source_File::Handle& source) : loop_(loop), source_(source) {}
 
   // The next line into Line (a buffer of Line_Length characters); False at
   // the end of the source file, and once the output document could not be
   // written (reported once; the run ends).
   bool Next(char* line, size_t& last) {
-    if (FOF::Output_Failed(output)) return false;
+    if (FOF::Output_Failed(loop_.output_)) return false;
     if (reading_source_ && source_.End_Of_File()) return false;
-    if (line_limit >= 0 && ++lines_read > line_limit) throw line_limit_reached();
+    if (loop_.line_limit_ >= 0 && ++loop_.lines_read_ > loop_.line_limit_) {
+      throw line_limit_reached();
+    }
     if (!reading_source_ && Macro::At_End(macro_)) {
       Macro::Close(macro_);
       reading_source_ = true;
@@ -271,7 +276,7 @@ class Line_Source {
     if (reading_source_) {
       last = source_.Get_Line(line, Line_Length, Source_File::Line_Cut::At_Blank);
       Source_Position::Increment_Line_Number();
-      macro_calls_in_a_row = 0;
+      loop_.macro_calls_in_a_row_ = 0;
     } else {
       std::string_view macro_line = Macro::Get_Line(macro_);
       last = macro_line.size() < Line_Length ? macro_line.size() : Line_Length;
@@ -283,7 +288,7 @@ class Line_Source {
   // The called macro's lines come next, in place of those of a macro that
   // is running. A call after too many in a row ends every macro instead.
   void Call_Macro(std::string_view word, std::string_view arguments) {
-    if (++macro_calls_in_a_row >= Max_Macro_Calls_In_A_Row) {
+    if (++loop_.macro_calls_in_a_row_ >= Max_Macro_Calls_In_A_Row) {
       Messages::Error(Message::M_4_2_Z);
       if (!reading_source_) Macro::Close(macro_);
       reading_source_ = true;
@@ -292,92 +297,88 @@ class Line_Source {
     bool found = false;
     macro_ = Macro::Open(word, found);
     if (found) reading_source_ = false;
-    Macro::Define_Parameters(word, arguments);
+    Macro::Define_Parameters(loop_.run_.Variables, word, arguments);
   }
 
  private:
+  Source_Loop& loop_;
   Source_File::Handle& source_;
   Macro::Macro_Handle macro_ = nullptr;
   bool reading_source_ = true;
 };
 
 // A blank line only writes an empty line in no-fill mode.
-void Blank_Line() {
-  if (!FOF::Get_Flag(output, FOF::Fill)) FOF::Put_Line(output, "");
-  previous_line_blank = true;
+void Source_Loop::Blank_Line() {
+  if (!FOF::Get_Flag(output_, FOF::Fill)) FOF::Put_Line(output_, "");
+  previous_line_blank_ = true;
   Step_Counters();
 }
 
 // The text after the command character: its first word names a macro or a
-// command. After an include the position is this file's again.
-void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view name,
-                  std::string_view command) {
+// command.
+void Source_Loop::Command_Line(Line_Source& lines, Source_File::Handle& source,
+                               std::string_view command) {
   std::string_view word, arguments;
   Command::Split_Word(command, word, arguments);
   if (Macro::Is_Macro(word)) {
     lines.Call_Macro(word, arguments);
     return;
   }
-  Command::Command_Code code = Command::Identify(word);
+  Command::Command_Code code = run_.Names.Identify(word);
   if (code == Command::Command_Code::Unknown) {
     Messages::Error(Message::M_4_1_V);
     return;
   }
-  int line_number = Source_Position::Line_Number();
-  Command::Process(source, output, arguments, code);
-  if (code == Command::Command_Code::Include) {
-    Show_File_Name(name);
-    Source_Position::Set_Line_Number(line_number);
-  }
+  Command::Context context{source, output_, run_, this};
+  Command::Process(context, arguments, code);
 }
 
 // With automatic paragraphs, a line after a blank one or starting with a
-// blank begins a paragraph: one line skipped and an indent of 5.
-void Text_Line(Source_File::Handle& source, const char* line, size_t last) {
-  if (Variable::Auto_Paragraph() && (Is_Blank_Like(line[0]) || previous_line_blank)) {
-    FOF::Skip(output, 1);
-    Command::Process(source, output, "+5", Command::Command_Code::Temporary_Indent);
+// blank begins a paragraph: one line skipped and the paragraph indent.
+void Source_Loop::Text_Line(const char* line, size_t last) {
+  if (run_.Variables.Auto_Paragraph() && (Is_Blank_Like(line[0]) || previous_line_blank_)) {
+    FOF::Skip(output_, 1);
+    Command::Indent_Paragraph(output_);
   }
-  FOF::Put_Line(output, std::string_view(line, last));
+  FOF::Put_Line(output_, std::string_view(line, last));
   Step_Counters();
 }
 
-void Process_Lines(Source_File::Handle& source, std::string_view name) {
+void Source_Loop::Process_Lines(Source_File::Handle& source) {
   char line[Line_Length];
   size_t last = 0;
-  Line_Source lines(source);
+  Line_Source lines(*this, source);
   while (lines.Next(line, last)) {
     if (Is_Blank_Line(line, last)) {
       Blank_Line();
       continue;
     }
-    Expand_Line(line, last, utf8_text);
+    Expand_Line(run_.Variables, line, last, utf8_text_);
     // An expansion that left nothing still has its old first character here.
-    if (line[0] == Variable::Command_Character()) {
-      Command_Line(lines, source, name, std::string_view(line + 1, last > 0 ? last - 1 : 0));
+    if (line[0] == run_.Variables.Command_Character()) {
+      Command_Line(lines, source, std::string_view(line + 1, last > 0 ? last - 1 : 0));
     } else {
-      Text_Line(source, line, last);
+      Text_Line(line, last);
     }
-    previous_line_blank = false;
+    previous_line_blank_ = false;
   }
 }
 
-}  // namespace
+Source_Loop::~Source_Loop() { FOF::Release(output_); }
 
-bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline,
-                      bool utf8) {
-  if (output_open) return false;
+bool Source_Loop::Open_Output_File(std::string_view name, int column_offset, bool no_bold,
+                                   bool no_underline, bool utf8) {
+  if (output_open_) return false;
   try {
     bool failed = false;
-    FOF::Create(output, name, failed);
+    FOF::Create(output_, name, failed);
     if (failed) return false;
-    output_open = true;
-    FOF::Set_Value(output, FOF::Page_Offset, To_Int16(column_offset));
-    FOF::Set_Utf8(output, utf8);
-    utf8_text = utf8;
-    if (no_bold) Command::Disable_Bold();
-    if (no_underline) Command::Disable_Underline();
-    Command::Set_Include_Handler(&Process_File);
+    output_open_ = true;
+    FOF::Set_Value(output_, FOF::Page_Offset, To_Int16(column_offset));
+    FOF::Set_Utf8(output_, utf8);
+    utf8_text_ = utf8;
+    if (no_bold) run_.Bold_Enabled = false;
+    if (no_underline) run_.Underline_Enabled = false;
     return true;
   } catch (...) {
     Messages::Error(Message::M_4_2_L);
@@ -385,12 +386,12 @@ bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bo
   }
 }
 
-bool Process_File(std::string_view name) {
+bool Source_Loop::Process_File(std::string_view name) {
   Source_File::Handle source;
   // A file that includes itself ends here: by the depth, or by the number of
   // includes when it includes itself more than once.
-  bool ok = active_files <= Max_Include_Depth &&
-            (active_files == 0 || ++include_activations <= Max_Include_Activations);
+  bool ok = active_files_ <= Max_Include_Depth &&
+            (active_files_ == 0 || ++include_activations_ <= Max_Include_Activations);
   if (ok) {
     try {
       source.Open(name);
@@ -400,37 +401,64 @@ bool Process_File(std::string_view name) {
   }
   Show_File_Name(name);
   if (!ok) return false;
-  source.Set_Whole_Characters(utf8_text);
+  source.Set_Whole_Characters(utf8_text_);
 
-  ++active_files;
+  const std::string_view outer_name = file_name_;
+  file_name_ = name;
+  ++active_files_;
   bool processed = true;
   try {
-    Process_Lines(source, name);
+    Process_Lines(source);
   } catch (...) {
     processed = false;
   }
-  --active_files;
+  --active_files_;
+  file_name_ = outer_name;
   source.Close();
   return processed;
 }
 
-bool Output_Failed() { return FOF::Output_Failed(output); }
-
-void Close_Output_File() {
-  output_open = false;
-  FOF::Close(output);
+// The failure is reported with the position the included file left, and
+// the including file's name and line come back after it.
+void Source_Loop::Include(std::string_view name) {
+  const int line_number = Source_Position::Line_Number();
+  if (!Process_File(name)) Messages::Error(Message::M_4_1_F, name);
+  Show_File_Name(file_name_);
+  Source_Position::Set_Line_Number(line_number);
 }
 
-void Reset(long long line_limit_of_run) {
-  FOF::Release(output);  // closes its file, if still open
-  output_open = false;
-  previous_line_blank = true;
-  active_files = 0;
-  include_activations = 0;
-  macro_calls_in_a_row = 0;
-  lines_read = 0;
-  line_limit = line_limit_of_run;
-  utf8_text = false;
+void Source_Loop::Close_Output_File() {
+  output_open_ = false;
+  FOF::Close(output_);
+}
+
+namespace {
+
+// Made by the first use or by Reset, and left to the end of the process like
+// the program's other state: nothing is closed behind the driver's back.
+Source_Loop* the_run = nullptr;
+
+Source_Loop& The_Run() {
+  if (the_run == nullptr) the_run = new Source_Loop();
+  return *the_run;
+}
+
+}  // namespace
+
+bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bool no_underline,
+                      bool utf8) {
+  return The_Run().Open_Output_File(name, column_offset, no_bold, no_underline, utf8);
+}
+
+bool Process_File(std::string_view name) { return The_Run().Process_File(name); }
+
+void Close_Output_File() { The_Run().Close_Output_File(); }
+
+bool Output_Failed() { return The_Run().Output_Failed(); }
+
+void Reset(long long line_limit) {
+  delete the_run;  // the engine with it, closing its file
+  the_run = new Source_Loop(line_limit);
 }
 
 }  // namespace Word_Processor

@@ -26,18 +26,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Variable::Initialize();
+  Variable::State variables;
   Messages::Reset();
-  Variable::Set_Var("x", "ex");
-  Variable::Set_Var("my var", "  padded value  ");
-  Variable::Set_Var("long", std::string(100, 'L'));
-  Variable::Set_Var("1", "first");
-  Variable::Set_Register('a', -32768);
+  variables.Set_Var("x", "ex");
+  variables.Set_Var("my var", "  padded value  ");
+  variables.Set_Var("long", std::string(100, 'L'));
+  variables.Set_Var("1", "first");
+  variables.Set_Register('a', -32768);
   // The lowest bit of the first byte counts tab columns in UTF-8.
   const bool utf8 = size >= 1 && (data[0] & 1) != 0;
   if (size >= 3 && data[0] >= 128) {
-    Variable::Set_Variable_Character(static_cast<char>(data[1]));
-    Variable::Set_Escape_Character(static_cast<char>(data[2]));
+    variables.Set_Variable_Character(static_cast<char>(data[1]));
+    variables.Set_Escape_Character(static_cast<char>(data[2]));
     data += 3;
     size -= 3;
   } else if (size >= 1) {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char original[sizeof line];
   const size_t original_last = last;
   std::memcpy(original, line, last);
-  Word_Processor::Expand_Line(line, last, utf8);
+  Word_Processor::Expand_Line(variables, line, last, utf8);
   // The result fits the buffer and ends in a character above blank, unless
   // the expansion overflowed and left the line exactly as it was.
   if (last > sizeof line) std::abort();

@@ -17,11 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A source that includes itself twice takes two activations per level, so
-// under the include depth limit of 100 it would run for 2^100 activations:
-// no hang of the program, but a run that never ends. The fuzzer learns file
-// names only from the seeds (an open is no comparison it can watch), and no
-// seed names these two files, so it does not build such a source.
+// A source that includes itself doubles its activations with every level of
+// the include depth; the run's budget of 100,000 include activations ends it,
+// but 100,000 passes over the whole source are still far too slow for
+// fuzzing. The fuzzer learns file names only from the seeds (an open is no
+// comparison it can watch), and no seed names these two files, so it does
+// not build such a source.
 constexpr char Source_Name[] = "fz-src-9e41.qlm";
 constexpr char Output_Name[] = "fz-out-9e41.txt";
 

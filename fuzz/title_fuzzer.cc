@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FOF::Set_Value(output, FOF::Right_Margin, static_cast<int16_t>(left + 4 * data[2]));
     Source_File::Handle source;
     std::string_view argument(reinterpret_cast<const char*>(data + 3), size - 3);
-    Command::Process(source, output, argument, Command::Command_Code::Header);
+    Command::Run_State run;
+    Command::Context context{source, output, run};
+    Command::Process(context, argument, Command::Command_Code::Header);
     FOF::Put_Line(output, "text");
     FOF::Break_Page(output);
     Fuzz::Close_Engine(output);

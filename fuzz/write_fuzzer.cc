@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Source_File::Handle source;
     std::string_view argument(reinterpret_cast<const char*>(data + 1), size - 1);
     FOF::Put_Line(output, "before");
-    Command::Process(source, output, argument, Command::Command_Code::Write);
+    Command::Run_State run;
+    Command::Context context{source, output, run};
+    Command::Process(context, argument, Command::Command_Code::Write);
     FOF::Put_Line(output, "after");
     Fuzz::Close_Engine(output);
   }

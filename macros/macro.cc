@@ -123,11 +123,12 @@ std::string_view Get_Line(Macro_Handle macro) {
   return macro->Lines[macro->Cursor++].View();
 }
 
-void Define_Parameters(std::string_view name, std::string_view arguments) {
+void Define_Parameters(Variable::State& variables, std::string_view name,
+                       std::string_view arguments) {
   constexpr int Word_Parameters = 8;
   try {
     char parameter_name = '0';
-    Variable::Set_Var(std::string_view(&parameter_name, 1), name);
+    variables.Set_Var(std::string_view(&parameter_name, 1), name);
     size_t position = 0;
     int parameter = 1;
     for (; parameter <= Word_Parameters + 1; ++parameter) {
@@ -139,7 +140,7 @@ void Define_Parameters(std::string_view name, std::string_view arguments) {
         while (end < arguments.size() && !Is_Blank_Like(arguments[end])) ++end;
       }
       parameter_name = static_cast<char>('0' + parameter);
-      Variable::Set_Var(std::string_view(&parameter_name, 1),
+      variables.Set_Var(std::string_view(&parameter_name, 1),
                         arguments.substr(position, end - position));
       position = end;
     }
@@ -147,7 +148,7 @@ void Define_Parameters(std::string_view name, std::string_view arguments) {
     // nothing visible instead of "variable not found".
     for (; parameter <= Word_Parameters + 1; ++parameter) {
       parameter_name = static_cast<char>('0' + parameter);
-      Variable::Set_Var(std::string_view(&parameter_name, 1), " ");
+      variables.Set_Var(std::string_view(&parameter_name, 1), " ");
     }
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_J);

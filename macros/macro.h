@@ -7,6 +7,8 @@
 #include <exception>
 #include <string_view>
 
+#include "variables/variable.h"
+
 namespace Macro {
 
 struct macro_not_in_add_mode : std::exception {
@@ -49,6 +51,7 @@ std::string_view Get_Line(Macro_Handle macro);
 void Copy_Lines(Macro_Handle target, std::string_view name);
 // Sets "0" to the name, "1".."8" to the words of the arguments, "9" to the
 // rest from the ninth word on, and the missing ones to a single blank.
-void Define_Parameters(std::string_view name, std::string_view arguments);
+void Define_Parameters(Variable::State& variables, std::string_view name,
+                       std::string_view arguments);
 
 }  // namespace Macro

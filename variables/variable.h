@@ -1,48 +1,85 @@
 // The state of the formatter that is not the engine's own: the per-line
 // settings that source processing consults, the 26 number registers and the
-// user variables. The source position is a package of its own in common/.
+// user variables, one object per run. The source position is a package of
+// its own in common/.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/bounded_text.h"
+#include "common/characters.h"
+#include "common/checked.h"
+#include "common/name_key.h"
+#include "engine/var_strings.h"
 
 namespace Variable {
 
-// Back to the start-up values (start-up, and tests).
-void Initialize();
-
-// The three counts hold 0..32767; a value outside raises range_error.
-bool Auto_Paragraph();
-void Set_Auto_Paragraph(bool value);
-int Bold_Count();
-void Set_Bold_Count(int value);
-int Center_Count();
-void Set_Center_Count(int value);
-int Underline_Count();
-void Set_Underline_Count(int value);
-char Command_Character();
-void Set_Command_Character(char value);
-char Escape_Character();
-void Set_Escape_Character(char value);
-char Variable_Character();
-void Set_Variable_Character(char value);
-
-// Registers "a".."z"; the caller checks the letter (another raises
-// range_error).
-void Set_Register(char letter, int16_t value);
-int16_t Register(char letter);
-// Decimal digits without blanks or leading zeros ("0" for zero).
-Bounded_Text<8> Register_Image(char letter);
-
-// User variables: names are 20-character keys (padded with blanks, cut when
-// longer; case and blanks count). A value over 100 characters is reported as
-// "4.2.V" (an existing variable is left empty, a new one is not created).
+constexpr int Register_Count = 26;
 constexpr int Variable_Name_Length = 20;
-void Set_Var(std::string_view name, std::string_view value);
-// The value, or an empty text for an unknown name. The view stays valid until
-// the same variable is set again.
-std::string_view Get_Var(std::string_view name);
+
+// A new object holds the start-up values. It hands out views of its values,
+// so it is neither copied nor moved.
+class State {
+ public:
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // The three counts hold 0..32767; a value outside raises range_error.
+  bool Auto_Paragraph() const { return auto_paragraph_; }
+  void Set_Auto_Paragraph(bool value) { auto_paragraph_ = value; }
+  int Bold_Count() const { return bold_count_; }
+  void Set_Bold_Count(int value) { bold_count_ = value; }
+  int Center_Count() const { return center_count_; }
+  void Set_Center_Count(int value) { center_count_ = value; }
+  int Underline_Count() const { return underline_count_; }
+  void Set_Underline_Count(int value) { underline_count_ = value; }
+  char Command_Character() const { return command_character_; }
+  void Set_Command_Character(char value) { command_character_ = value; }
+  char Escape_Character() const { return escape_character_; }
+  void Set_Escape_Character(char value) { escape_character_ = value; }
+  char Variable_Character() const { return variable_character_; }
+  void Set_Variable_Character(char value) { variable_character_ = value; }
+
+  // Registers "a".."z"; the caller checks the letter (another raises
+  // range_error).
+  void Set_Register(char letter, int16_t value);
+  int16_t Register(char letter) const;
+  // Decimal digits without blanks or leading zeros ("0" for zero).
+  Bounded_Text<8> Register_Image(char letter) const;
+
+  // User variables: names are 20-character keys (padded with blanks, cut
+  // when longer; case and blanks count). A value over 100 characters is
+  // reported as "4.2.V" (an existing variable is left empty, a new one is
+  // not created).
+  void Set_Var(std::string_view name, std::string_view value);
+  // The value, or an empty text for an unknown name. The view stays valid
+  // until the same variable is set again.
+  std::string_view Get_Var(std::string_view name) const;
+
+ private:
+  using Key = Name_Key<Variable_Name_Length>;
+
+  Var_Strings::Var_String** One_Character_Slot(std::string_view name);
+
+  bool auto_paragraph_ = false;
+  Natural_15 bold_count_ = 0;
+  Natural_15 center_count_ = 0;
+  Natural_15 underline_count_ = 0;
+  char command_character_ = Characters::Default_Command_Character;
+  char escape_character_ = Characters::Default_Escape_Character;
+  char variable_character_ = Characters::Default_Variable_Character;
+  std::array<int16_t, Register_Count> registers_{};
+  // Keys are unique (a second Set_Var updates the pair in place), so a lookup
+  // by key finds what a newest-first search would. Nodes never move, so the
+  // views handed out by Get_Var stay valid.
+  std::unordered_map<Key, Var_Strings::Var_String, Name_Key_Hash> variables_;
+  // The stored values of the one-character names (the macro parameters are
+  // set on every macro call), once they exist; null before.
+  std::array<Var_Strings::Var_String*, 256> one_character_values_{};
+};
 
 }  // namespace Variable

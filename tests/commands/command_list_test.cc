@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "commands/command.h"
-#include "common/constants.h"
 
 namespace {
 
-// The language has 120 command names for 60 commands.
-constexpr size_t Name_Count = 120;
-constexpr size_t Command_Count = 60;
+// The number of built-in names and of commands, from the command table.
+size_t Name_Count() {
+  size_t count = 0;
+  for (const Command::Command_Row& row : Command::Command_Rows) {
+    for (std::string_view name : row.Names) count += name.empty() ? 0 : 1;
+  }
+  return count;
+}
+const size_t Command_Count = Command::Command_Rows.size();
 
 std::vector<std::string> Read_Lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,19 +35,14 @@ std::vector<std::string> Read_Lines(const std::string& path) {
 }
 
 // The code of a name as a number; 0 when the name is not a command.
-int Code_Of(const std::string& name) { return static_cast<int>(Command::Identify(name)); }
-
-class CommandListTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Constants::Fill_Command_Table();
-    Command::Initialize();
-  }
-};
+int Code_Of(const std::string& name) {
+  static const Command::Name_Table names;
+  return static_cast<int>(names.Identify(name));
+}
 
 // In qlm.1 every command is one entry: ".TP", then ".B" or ".BR" with its
 // names, each written \&.name.
-TEST_F(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
+TEST(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
   std::vector<std::string> lines = Read_Lines(QLM_DOCS_DIR "/qlm.1");
   bool in_section = false;
   std::set<std::string> names;
@@ -74,12 +74,12 @@ TEST_F(CommandListTest, ManPageListsEveryNameUnderItsCommand) {
     }
   }
   EXPECT_EQ(entries, Command_Count);
-  EXPECT_EQ(names.size(), Name_Count);
+  EXPECT_EQ(names.size(), Name_Count());
 }
 
 // The manual's summary chapter: one line per name, "(as .other)" for a name
 // of a command described under another name.
-TEST_F(CommandListTest, ManualSummaryListsEveryNameUnderItsCommand) {
+TEST(CommandListTest, ManualSummaryListsEveryNameUnderItsCommand) {
   std::vector<std::string> lines = Read_Lines(QLM_DOCS_DIR "/chapters/cmdlist.qlm");
   const std::regex row(R"(^\.(\S+) +(.*?) +[0-9]+\.[0-9]+$)");
   const std::regex alias(R"( \(as \.(\S+)\)$)");
@@ -107,7 +107,7 @@ TEST_F(CommandListTest, ManualSummaryListsEveryNameUnderItsCommand) {
           << "." << name << " and ." << described[code] << " are both described";
     }
   }
-  EXPECT_EQ(names.size(), Name_Count);
+  EXPECT_EQ(names.size(), Name_Count());
   EXPECT_EQ(described.size(), Command_Count);
 }
 

@@ -3,30 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/checked.h"
 #include "common/constants.h"
 #include "common/messages.h"
+#include "common/source_file.h"
+#include "engine/fof.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
 
-using Constants::Command_Code;
+using Command::Command_Code;
 
 }  // namespace
 
-namespace Constants {
+namespace Command {
 // Failures name the code by its number.
 void PrintTo(Command_Code code, std::ostream* out) { *out << static_cast<int>(code); }
-}  // namespace Constants
+}  // namespace Command
 
 namespace {
 
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Constants::Fill_Command_Table();
-    Command::Initialize();
     Messages::Reset();
     Messages::Initialize(dir.Path("log"));
   }
@@ -36,6 +38,7 @@ class CommandTest : public ::testing::Test {
     return dir.Read("log");
   }
   Temp_Dir dir;
+  Command::Name_Table names_;  // the built-in names, fresh for every test
 };
 
 TEST_F(CommandTest, SplitWord) {
@@ -75,38 +78,32 @@ TEST_F(CommandTest, IdentifyIsExactAndTakesTheFirstEntry) {
       {"testpage", Command_Code::Need},
       {"ti", Command_Code::Temporary_Indent},
   };
-  for (const Case& c : cases) EXPECT_EQ(Command::Identify(c.word), c.code) << c.word;
+  for (const Case& c : cases) EXPECT_EQ(names_.Identify(c.word), c.code) << c.word;
 }
 
-// The command table's rows hold the built-in names in the order of the name
-// table, and each name finds its row's code.
-TEST_F(CommandTest, CommandRowsAgreeWithTheNameTable) {
-  size_t entry = 0;
+// Every row has a handler, and each of its names finds its code: no name
+// stands in two rows.
+TEST_F(CommandTest, EveryNameFindsItsRow) {
   for (const Command::Command_Row& row : Command::Command_Rows) {
     EXPECT_NE(row.Run, nullptr) << row.Names[0];
     for (std::string_view name : row.Names) {
-      if (name.empty()) continue;
-      ASSERT_LT(entry, Constants::Command_Table.size()) << name;
-      const Constants::Command_Entry& stored = Constants::Command_Table[entry++];
-      EXPECT_EQ(stored.Code, row.Code) << name;
-      std::string padded(name);
-      padded.resize(Constants::Command_Name_Length, ' ');
-      EXPECT_EQ(std::string(stored.Name, Constants::Command_Name_Length), padded);
+      if (!name.empty()) {
+        EXPECT_EQ(names_.Identify(name), row.Code) << name;
+      }
     }
   }
-  EXPECT_EQ(entry, Constants::Command_Table.size());
 }
 
 TEST_F(CommandTest, RenameCommand) {
-  EXPECT_TRUE(Command::Rename_Command("bd", "ce"));
-  EXPECT_EQ(Command::Identify("ce"), Command_Code::Bold);  // entry "bd" comes before entry "ce"
-  EXPECT_EQ(Command::Identify("bold"), Command_Code::Bold);
-  EXPECT_EQ(Command::Identify("center"), Command_Code::Center);
-  EXPECT_EQ(Command::Identify("bd"), Command_Code::Unknown);
-  EXPECT_FALSE(Command::Rename_Command("nosuch", "x"));
-  EXPECT_TRUE(Command::Rename_Command("br", ""));
-  EXPECT_EQ(Command::Identify("br"), Command_Code::Unknown);
-  EXPECT_EQ(Command::Identify(""),
+  EXPECT_TRUE(names_.Rename("bd", "ce"));
+  EXPECT_EQ(names_.Identify("ce"), Command_Code::Bold);  // entry "bd" comes before entry "ce"
+  EXPECT_EQ(names_.Identify("bold"), Command_Code::Bold);
+  EXPECT_EQ(names_.Identify("center"), Command_Code::Center);
+  EXPECT_EQ(names_.Identify("bd"), Command_Code::Unknown);
+  EXPECT_FALSE(names_.Rename("nosuch", "x"));
+  EXPECT_TRUE(names_.Rename("br", ""));
+  EXPECT_EQ(names_.Identify("br"), Command_Code::Unknown);
+  EXPECT_EQ(names_.Identify(""),
             Command_Code::Break);  // renamed to blanks: the empty word finds it
 }
 
@@ -149,6 +146,56 @@ TEST_F(CommandTest, RelativeValue) {
     EXPECT_EQ(Messages::Error_Count() - errors, c.error ? 1 : 0) << c.text;
   }
   EXPECT_THROW(Command::Relative_Value("+1", 32767), range_error);
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the include command asks of the source processing.
+class Recording_Sources final : public Command::Source_Processing {
+ public:
+  void Include(std::string_view name) override { included.emplace_back(name); }
+  std::vector<std::string> included;
+};
+
+// Commands change the run state they are handed and no other: two runs side
+// by side keep their switches, saved setups, names and special characters
+// apart, and the include command goes to the source processing of its own
+// context (with none, it fails).
+TEST_F(CommandTest, HandlersWorkOnTheRunStateTheyAreGiven) {
+  FOF::Formatted_File file = nullptr;
+  bool failed = true;
+  FOF::Create(file, dir.Path("out"), failed);
+  ASSERT_FALSE(failed);
+  Source_File::Handle source;
+  Command::Run_State first, second;
+  Recording_Sources sources;
+  Command::Context context{source, file, first, &sources};
+  Command::Context other{source, file, second};
+
+  Command::Process(context, "", Command_Code::Disable_Bold);
+  Command::Process(context, "#", Command_Code::Command_Character);
+  Command::Process(context, "", Command_Code::Save);
+  Command::Process(context, "bd strong", Command_Code::Rename);
+  Command::Process(context, "part.qlm", Command_Code::Include);
+  EXPECT_FALSE(first.Bold_Enabled);
+  EXPECT_EQ(first.Variables.Command_Character(), '#');
+  EXPECT_EQ(first.Saved.Depth(), 1);
+  EXPECT_EQ(first.Names.Identify("strong"), Command_Code::Bold);
+  EXPECT_EQ(sources.included, std::vector<std::string>{"part.qlm"});
+
+  EXPECT_TRUE(second.Bold_Enabled);
+  EXPECT_EQ(second.Variables.Command_Character(), '.');
+  EXPECT_EQ(second.Saved.Depth(), 0);
+  EXPECT_EQ(second.Names.Identify("strong"), Command_Code::Unknown);
+  EXPECT_EQ(second.Names.Identify("bd"), Command_Code::Bold);
+  Command::Process(other, "part.qlm", Command_Code::Include);
+  EXPECT_EQ(sources.included.size(), 1u);
+  EXPECT_NE(Log().find("4.1.F. Error in include file: part.qlm"), std::string::npos);
+
+  FOF::Close(file);
+  FOF::Release(file);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "common/messages.h"
 #include "common/source_position.h"
+#include "engine/fof.h"
 #include "tests/common/logged_test.h"
 
 namespace {
@@ -118,6 +119,29 @@ TEST_F(Index_Test, CreateFailures) {
   EXPECT_THROW(Index::Create("other.idx", -1, 79, 54), Index::create_error);
   EXPECT_FALSE(std::filesystem::exists("other.idx"));
   EXPECT_EQ(Messages::Error_Count(), 0);
+}
+
+// The first recorded entry creates the file with the entry length and the
+// geometry of that moment (the default page: margins 12 to 90, 54 body
+// lines); a failed creation is reported and tried again at the next entry.
+TEST_F(Index_Test, RecordEntryCreatesTheFileWithTheGeometryOfTheFirstEntry) {
+  FOF::Formatted_File file = nullptr;
+  bool failed = true;
+  FOF::Create(file, "doc.txt", failed);
+  ASSERT_FALSE(failed);
+  Index::Set_Entry_Length(8);
+  std::filesystem::create_directory("qlm.idx");
+  Index::Record_Entry(file, "lost");
+  std::filesystem::remove("qlm.idx");
+  FOF::Set_Value(file, FOF::Right_Margin, 60);
+  Index::Record_Entry(file, "alpha");
+  Index::Set_Entry_Length(20);  // the file keeps its entry length
+  FOF::Set_Value(file, FOF::Right_Margin, 70);
+  Index::Record_Entry(file, "beta");
+  EXPECT_EQ(Entries(), "alpha  1\r\nbeta   1\r\n");
+  EXPECT_EQ(Read("qlm.idx").substr(0, 10), " 49\r\n 54\r\n");
+  EXPECT_EQ(Log(), "Error   : 4.1.H. Cannot create index file(doc: 0)\r\n");
+  FOF::Release(file);
 }
 
 TEST_F(Index_Test, CreateReplacesAnOldFile) {

@@ -88,6 +88,16 @@ std::string Clean_Run_Output(const std::vector<std::string>& command) {
   return "QLM, Version 1.2\n  Output file: " + command.back() + "\n  No Errors, No Warnings\n";
 }
 
+// The name and bytes of a case file: a name ending in ".esc" loses it, and
+// its bytes are decoded.
+void Decode_Entry(const fs::path& path, std::string& name, std::string& bytes) {
+  bytes = Read_File(path);
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".esc") {
+    name = name.substr(0, name.size() - 4);
+    bytes = E2E::Decode_Escaped(bytes);
+  }
+}
+
 void Copy_Inputs(const fs::path& from, const fs::path& to) {
   for (const auto& entry : fs::recursive_directory_iterator(from)) {
     fs::path relative = fs::relative(entry.path(), from);
@@ -95,10 +105,10 @@ void Copy_Inputs(const fs::path& from, const fs::path& to) {
       fs::create_directories(to / relative);
       continue;
     }
-    std::string name = relative.string();
+    std::string name = relative.string(), bytes;
     if (name.size() > 4 && name.substr(name.size() - 4) == ".esc") {
-      Write_File(to / name.substr(0, name.size() - 4),
-                 E2E::Decode_Escaped(Read_File(entry.path())));
+      Decode_Entry(entry.path(), name, bytes);
+      Write_File(to / name, bytes);
     } else {
       fs::copy_file(entry.path(), to / relative);
     }
@@ -282,153 +292,168 @@ bool Is_Fifo(const fs::path& path) {
   return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: case_runner CASE_DIR QLM QLMIDX\n";
-    return 2;
-  }
-  fs::path case_dir = fs::absolute(argv[1]);
-  std::string qlm = fs::absolute(argv[2]).string();
-  std::string qlmidx = fs::absolute(argv[3]).string();
-
+// A case as its folder describes it.
+struct Case {
+  fs::path dir;
   // The command lines: "cmd", then "cmd.2", "cmd.3", ... run one after the
   // other in the same directory (a document, its index, the index formatted).
   std::vector<std::vector<std::string>> commands;
-  commands.push_back(Command_Lines(case_dir / "cmd"));
-  if (commands[0].empty()) commands[0] = Default_Command;
-  for (int n = 2; fs::exists(case_dir / ("cmd." + std::to_string(n))); ++n) {
-    commands.push_back(Command_Lines(case_dir / ("cmd." + std::to_string(n))));
+  bool has_input = false;
+  bool pipe_input = false;
+  std::string input;
+  // FIFOs made in the work directory: those the runner reads what the
+  // program writes into, and those it fills as the program reads them
+  // (fifo_in/NAME, or NAME.esc, holds the bytes).
+  std::vector<std::string> fifo_names;
+  std::vector<std::pair<std::string, std::string>> fed_fifos;
+  bool check_errors = false;
+  std::string expected_errors;
+  int seconds = 30;
+  bool limit_size = false;
+  std::string size_limit;
+  int status = 0;
+};
+
+// Reads the case folder; False (with the reason shown) when it is not a case.
+bool Load_Case(const fs::path& dir, Case& c) {
+  c.dir = dir;
+  c.commands.push_back(Command_Lines(dir / "cmd"));
+  if (c.commands[0].empty()) c.commands[0] = Default_Command;
+  for (int n = 2; fs::exists(dir / ("cmd." + std::to_string(n))); ++n) {
+    c.commands.push_back(Command_Lines(dir / ("cmd." + std::to_string(n))));
   }
-  for (const auto& command : commands) {
+  for (const auto& command : c.commands) {
     if (command.empty() || (command[0] != "qlm" && command[0] != "qlmidx")) {
       std::cerr << "a cmd file must name qlm or qlmidx first\n";
-      return 2;
+      return false;
     }
   }
+  c.has_input = Case_Bytes(dir, "stdin", c.input);
+  c.pipe_input = fs::exists(dir / "stdin_pipe");
+  std::string fifo_list;
+  if (Case_Bytes(dir, "fifos", fifo_list)) {
+    for (const std::string& name : Lines(fifo_list)) {
+      if (!name.empty()) c.fifo_names.push_back(name);
+    }
+  }
+  if (fs::exists(dir / "fifo_in")) {
+    for (const auto& entry : fs::directory_iterator(dir / "fifo_in")) {
+      std::string name = entry.path().filename().string(), bytes;
+      Decode_Entry(entry.path(), name, bytes);
+      c.fed_fifos.emplace_back(name, bytes);
+    }
+  }
+  c.check_errors = Case_Bytes(dir, "stderr", c.expected_errors);
+  std::string limit;
+  if (Case_Bytes(dir, "timeout", limit)) c.seconds = std::atoi(limit.c_str());
+  c.limit_size = Case_Bytes(dir, "file_size_limit", c.size_limit);
+  std::string expected_status = "0";
+  Case_Bytes(dir, "status", expected_status);
+  c.status = std::atoi(expected_status.c_str());
+  return true;
+}
 
+// The fresh work directory with the case's inputs and FIFOs, and standard
+// input in a file beside it; False (with the reason shown) when it cannot be
+// made.
+bool Prepare_Work(const Case& c, fs::path& work, fs::path& input_path) {
   char dir_template[] = "/tmp/qlm-case-XXXXXX";
   if (mkdtemp(dir_template) == nullptr) {
     std::perror("mkdtemp");
-    return 2;
+    return false;
   }
-  fs::path work = dir_template;
-  if (fs::exists(case_dir / "in")) Copy_Inputs(case_dir / "in", work);
-
-  std::string input;
-  bool has_input = Case_Bytes(case_dir, "stdin", input);
-  bool pipe_input = fs::exists(case_dir / "stdin_pipe");
-  fs::path input_path = work.string() + ".stdin";
-  Write_File(input_path, input);
-
-  // FIFOs made in the work directory; the runner reads what the program
-  // writes into them.
-  std::string fifo_list;
-  std::vector<std::string> fifo_names;
-  if (Case_Bytes(case_dir, "fifos", fifo_list)) {
-    for (const std::string& name : Lines(fifo_list)) {
-      if (name.empty()) continue;
-      if (mkfifo((work / name).c_str(), 0600) != 0) {
-        std::perror("mkfifo");
-        return 2;
-      }
-      fifo_names.push_back(name);
+  work = dir_template;
+  if (fs::exists(c.dir / "in")) Copy_Inputs(c.dir / "in", work);
+  input_path = work.string() + ".stdin";
+  Write_File(input_path, c.input);
+  std::vector<std::string> fifos = c.fifo_names;
+  for (const auto& fed : c.fed_fifos) fifos.push_back(fed.first);
+  for (const std::string& name : fifos) {
+    if (mkfifo((work / name).c_str(), 0600) != 0) {
+      std::perror("mkfifo");
+      return false;
     }
   }
-  // FIFOs made in the work directory that the runner fills as the program
-  // reads them: fifo_in/NAME (or NAME.esc) holds the bytes.
-  std::vector<std::pair<std::string, std::string>> fed_fifos;
-  if (fs::exists(case_dir / "fifo_in")) {
-    for (const auto& entry : fs::directory_iterator(case_dir / "fifo_in")) {
-      std::string name = entry.path().filename().string();
-      std::string bytes = Read_File(entry.path());
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".esc") {
-        name = name.substr(0, name.size() - 4);
-        bytes = E2E::Decode_Escaped(bytes);
-      }
-      if (mkfifo((work / name).c_str(), 0600) != 0) {
-        std::perror("mkfifo");
-        return 2;
-      }
-      fed_fifos.emplace_back(name, bytes);
-    }
-  }
-  std::string expected_errors;
-  bool check_errors = Case_Bytes(case_dir, "stderr", expected_errors);
-  signal(SIGPIPE, SIG_IGN);  // a program that does not read its input pipe
+  return true;
+}
 
-  int seconds = 30;
-  std::string limit;
-  if (Case_Bytes(case_dir, "timeout", limit)) seconds = std::atoi(limit.c_str());
-  std::string size_limit;
-  bool limit_size = Case_Bytes(case_dir, "file_size_limit", size_limit);
-  std::string expected_status = "0";
-  Case_Bytes(case_dir, "status", expected_status);
-  int want = std::atoi(expected_status.c_str());
-
-  bool ok = true;
+// What the runs of a case printed and wrote into the FIFOs, all runs
+// together.
+struct Case_Output {
   std::string output, errors;
-  std::vector<std::string> fifo_bytes(fifo_names.size());
-  for (size_t i = 0; i < commands.size() && ok; ++i) {
-    const auto& command = commands[i];
+  std::vector<std::string> fifo_bytes;
+};
+
+// Runs the command lines one after the other while each ends in time, by
+// itself and with the expected status; False when one does not.
+bool Run_Commands(const Case& c, const fs::path& work, const fs::path& input_path,
+                  const std::string& qlm, const std::string& qlmidx, Case_Output& out) {
+  signal(SIGPIPE, SIG_IGN);  // a program that does not read its input pipe
+  out.fifo_bytes.resize(c.fifo_names.size());
+  for (size_t i = 0; i < c.commands.size(); ++i) {
+    const auto& command = c.commands[i];
     const std::string& program = command[0] == "qlm" ? qlm : qlmidx;
     std::vector<std::string> arguments(command.begin() + 1, command.end());
     Run_Options options;
-    if (has_input && i == 0) {
-      if (pipe_input) {
-        options.piped_input = &input;
+    if (c.has_input && i == 0) {
+      if (c.pipe_input) {
+        options.piped_input = &c.input;
       } else {
         options.input_path = &input_path;
       }
     }
-    options.collect_errors = check_errors;
-    for (const std::string& name : fifo_names) options.fifos.push_back(work / name);
-    for (const auto& [name, bytes] : fed_fifos) options.fed_fifos.emplace_back(work / name, &bytes);
-    options.size_limit = limit_size ? &size_limit : nullptr;
-    options.seconds = seconds;
+    options.collect_errors = c.check_errors;
+    for (const std::string& name : c.fifo_names) options.fifos.push_back(work / name);
+    for (const auto& [name, bytes] : c.fed_fifos)
+      options.fed_fifos.emplace_back(work / name, &bytes);
+    options.size_limit = c.limit_size ? &c.size_limit : nullptr;
+    options.seconds = c.seconds;
     Run_Result run = Run_Program(program, arguments, work, options);
-    output += run.output;
-    errors += run.errors;
-    for (size_t f = 0; f < fifo_names.size(); ++f) fifo_bytes[f] += run.fifo_bytes[f];
+    out.output += run.output;
+    out.errors += run.errors;
+    for (size_t f = 0; f < c.fifo_names.size(); ++f) out.fifo_bytes[f] += run.fifo_bytes[f];
     if (run.timed_out) {
-      std::cerr << "FAIL: the program ran longer than " << seconds << " seconds\n";
-      ok = false;
-    } else if (!WIFEXITED(run.status)) {
+      std::cerr << "FAIL: the program ran longer than " << c.seconds << " seconds\n";
+      return false;
+    }
+    if (!WIFEXITED(run.status)) {
       std::cerr << "FAIL: the program ended by signal " << WTERMSIG(run.status) << "\n";
-      ok = false;
-    } else if (WEXITSTATUS(run.status) != want) {
-      std::cerr << "FAIL: exit status " << WEXITSTATUS(run.status) << ", expected " << want << "\n";
-      ok = false;
+      return false;
+    }
+    if (WEXITSTATUS(run.status) != c.status) {
+      std::cerr << "FAIL: exit status " << WEXITSTATUS(run.status) << ", expected " << c.status
+                << "\n";
+      return false;
     }
   }
+  return true;
+}
 
-  // Without a stdout file every run is expected to go without a message.
+// Standard output (without a stdout file every run is expected to go without
+// a message), standard error, the FIFOs, the expected files and those that
+// must be absent; every difference is shown.
+bool Compare_Results(const Case& c, const fs::path& work, const Case_Output& out) {
   std::string expected;
-  if (!Case_Bytes(case_dir, "stdout", expected)) {
-    for (const auto& command : commands) expected += Clean_Run_Output(command);
+  if (!Case_Bytes(c.dir, "stdout", expected)) {
+    for (const auto& command : c.commands) expected += Clean_Run_Output(command);
   }
-  ok = Same("standard output", expected, output) && ok;
-  if (check_errors) ok = Same("standard error", expected_errors, errors) && ok;
-  for (const std::string& name : fifo_names) {
+  bool ok = Same("standard output", expected, out.output);
+  if (c.check_errors) ok = Same("standard error", c.expected_errors, out.errors) && ok;
+  for (const std::string& name : c.fifo_names) {
     if (!Is_Fifo(work / name)) {
       std::cerr << "FAIL: the FIFO " << name << " is gone\n";
       ok = false;
     }
   }
-  if (fs::exists(case_dir / "expected")) {
-    for (const auto& entry : fs::recursive_directory_iterator(case_dir / "expected")) {
+  if (fs::exists(c.dir / "expected")) {
+    for (const auto& entry : fs::recursive_directory_iterator(c.dir / "expected")) {
       if (entry.is_directory()) continue;
-      std::string name = fs::relative(entry.path(), case_dir / "expected").string();
-      std::string bytes = Read_File(entry.path());
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".esc") {
-        name = name.substr(0, name.size() - 4);
-        bytes = E2E::Decode_Escaped(bytes);
-      }
-      auto fifo = std::find(fifo_names.begin(), fifo_names.end(), name);
-      if (fifo != fifo_names.end()) {
+      std::string name = fs::relative(entry.path(), c.dir / "expected").string(), bytes;
+      Decode_Entry(entry.path(), name, bytes);
+      auto fifo = std::find(c.fifo_names.begin(), c.fifo_names.end(), name);
+      if (fifo != c.fifo_names.end()) {
         ok = Same("FIFO " + name, bytes,
-                  fifo_bytes[static_cast<size_t>(fifo - fifo_names.begin())]) &&
+                  out.fifo_bytes[static_cast<size_t>(fifo - c.fifo_names.begin())]) &&
              ok;
         continue;
       }
@@ -441,7 +466,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string absent;
-  if (Case_Bytes(case_dir, "absent", absent)) {
+  if (Case_Bytes(c.dir, "absent", absent)) {
     for (const std::string& name : Lines(absent)) {
       if (!name.empty() && fs::exists(work / name)) {
         std::cerr << "FAIL: the file " << name << " must not exist afterwards\n";
@@ -449,7 +474,24 @@ int main(int argc, char** argv) {
       }
     }
   }
+  return ok;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: case_runner CASE_DIR QLM QLMIDX\n";
+    return 2;
+  }
+  Case c;
+  if (!Load_Case(fs::absolute(argv[1]), c)) return 2;
+  fs::path work, input_path;
+  if (!Prepare_Work(c, work, input_path)) return 2;
+  Case_Output out;
+  bool ok = Run_Commands(c, work, input_path, fs::absolute(argv[2]).string(),
+                         fs::absolute(argv[3]).string(), out);
+  ok = Compare_Results(c, work, out) && ok;
   if (ok) {
     fs::remove_all(work);
     fs::remove(input_path);

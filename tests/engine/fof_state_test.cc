@@ -43,6 +43,38 @@ TEST_F(Engine_Test, ANewEngineHasTheDefaultsAndWritesNothing) {
   EXPECT_EQ(Reports(), Texts({}));
 }
 
+// The geometry questions on the small page (margins 3 and 12, body lines 3
+// to 8), with indents and a page offset one at a time and together.
+TEST_F(Engine_Test, GeometryFollowsTheMarginsIndentsAndOffset) {
+  struct Case {
+    int left_indent, right_indent, offset;
+    int indent_column, left_start, right_limit, text_width, contents_width;
+  } cases[] = {
+      {0, 0, 0, 3, 3, 12, 10, 10}, {2, 0, 0, 5, 5, 12, 8, 10}, {0, 3, 0, 3, 3, 9, 7, 10},
+      {0, 0, 4, 3, 7, 16, 10, 6},  {1, 2, 5, 4, 9, 15, 7, 5},
+  };
+  Open();
+  for (const Case& c : cases) {
+    Set(FOF::Left_Indent, c.left_indent);
+    Set(FOF::Right_Indent, c.right_indent);
+    Set(FOF::Page_Offset, c.offset);
+    EXPECT_EQ(FOF::Indent_Column(file_), c.indent_column) << c.left_indent;
+    EXPECT_EQ(FOF::Left_Start(file_), c.left_start) << c.left_indent;
+    EXPECT_EQ(FOF::Right_Limit(file_), c.right_limit) << c.right_indent;
+    EXPECT_EQ(FOF::Text_Width(file_), c.text_width) << c.left_indent << c.right_indent;
+    EXPECT_EQ(FOF::Margin_Width(file_), 10);  // indents and offset ignored
+    EXPECT_EQ(FOF::Contents_Width(file_), c.contents_width) << c.offset;
+  }
+  EXPECT_EQ(FOF::First_Body_Line(file_), 3);
+  EXPECT_EQ(FOF::Last_Body_Line(file_), 8);
+  EXPECT_EQ(FOF::Body_Lines(file_), 6);
+  Set(FOF::Top_Lines, 2);
+  Set(FOF::Footer_Lines, 0);
+  EXPECT_EQ(FOF::First_Body_Line(file_), 4);
+  EXPECT_EQ(FOF::Last_Body_Line(file_), 9);
+  EXPECT_EQ(FOF::Body_Lines(file_), 6);
+}
+
 TEST_F(Engine_Test, CenterSuspendsAndRestoresFill) {
   struct Step {
     FOF::Flag_Kind kind;

@@ -21,12 +21,12 @@ TEST(Expand_Line, EscapesReferencesAndTabs) {
   Temp_Dir dir;
   Messages::Reset();
   Messages::Initialize(dir.Path("log"));
-  Variable::Initialize();
-  Variable::Set_Var("x", "eks");
-  Variable::Set_Var("my var", "blanks inside");
-  Variable::Set_Var("nB", "user");
-  Variable::Set_Var("padded", "  in the middle  ");
-  Variable::Set_Register('b', 42);
+  Variable::State variables;
+  variables.Set_Var("x", "eks");
+  variables.Set_Var("my var", "blanks inside");
+  variables.Set_Var("nB", "user");
+  variables.Set_Var("padded", "  in the middle  ");
+  variables.Set_Register('b', 42);
   const Expansion_Case cases[] = {
       {"@x!", "eks!", 0},
       {"@{my var}.", "blanks inside.", 0},
@@ -48,7 +48,7 @@ TEST(Expand_Line, EscapesReferencesAndTabs) {
     size_t last = std::strlen(c.line);
     std::memcpy(line, c.line, last);
     int before = Messages::Error_Count();
-    Word_Processor::Expand_Line(line, last);
+    Word_Processor::Expand_Line(variables, line, last);
     EXPECT_EQ(std::string(line, last), c.result) << c.line;
     EXPECT_EQ(Messages::Error_Count() - before, c.missing) << c.line;
   }
@@ -63,8 +63,8 @@ TEST(Expand_Line, Utf8TabsCountColumns) {
   Temp_Dir dir;
   Messages::Reset();
   Messages::Initialize(dir.Path("log"));
-  Variable::Initialize();
-  Variable::Set_Var("v", "\xC3\xBC");  // u with diaeresis
+  Variable::State variables;
+  variables.Set_Var("v", "\xC3\xBC");  // u with diaeresis
   struct Tab_Case {
     const char* line;
     const char* columns;
@@ -82,7 +82,7 @@ TEST(Expand_Line, Utf8TabsCountColumns) {
       char line[Word_Processor::Line_Length];
       size_t last = std::strlen(c.line);
       std::memcpy(line, c.line, last);
-      Word_Processor::Expand_Line(line, last, utf8);
+      Word_Processor::Expand_Line(variables, line, last, utf8);
       EXPECT_EQ(std::string(line, last), utf8 ? c.columns : c.bytes) << c.line << " " << utf8;
     }
   }
@@ -94,14 +94,14 @@ TEST(Expand_Line, OverflowLeavesTheLineAsItWas) {
   Temp_Dir dir;
   Messages::Reset();
   Messages::Initialize(dir.Path("log"));
-  Variable::Initialize();
-  Variable::Set_Var("x", "0123456789");
+  Variable::State variables;
+  variables.Set_Var("x", "0123456789");
   Source_Position::Set_File_Name("doc");
   char line[Word_Processor::Line_Length];
   std::string text = std::string(391, 'a') + "@x";  // 391 + 10 would be 401
   text.copy(line, text.size());
   size_t last = text.size();
-  Word_Processor::Expand_Line(line, last);
+  Word_Processor::Expand_Line(variables, line, last);
   EXPECT_EQ(std::string(line, last), text);
   Messages::Summary();
   EXPECT_EQ(dir.Read("log"), "Error   : 4.1.C. Not enough room to expand line(doc: 0)\r\n");

@@ -22,9 +22,9 @@ class Macro_Test : public Logged_Test {
  protected:
   void SetUp() override {
     Logged_Test::SetUp();
-    Variable::Initialize();
     Macro::Initialize();
   }
+  Variable::State variables_;  // fresh for every test
 };
 
 Macro::Macro_Handle Define(std::string_view name, std::initializer_list<std::string_view> lines) {
@@ -167,21 +167,21 @@ TEST_F(Macro_Test, DefineParameters) {
   };
   for (const Parameter_Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    Macro::Define_Parameters("call", c.arguments);
-    EXPECT_EQ(Variable::Get_Var("0"), "call");
+    Macro::Define_Parameters(variables_, "call", c.arguments);
+    EXPECT_EQ(variables_.Get_Var("0"), "call");
     for (int k = 1; k <= 9; ++k) {
-      EXPECT_EQ(Variable::Get_Var(std::to_string(k)), c.expected[k - 1]) << "parameter " << k;
+      EXPECT_EQ(variables_.Get_Var(std::to_string(k)), c.expected[k - 1]) << "parameter " << k;
     }
   }
   EXPECT_EQ(Messages::Error_Count(), 0);
 }
 
 TEST_F(Macro_Test, LongParameterIsReportedAndTheRestAreSet) {
-  Macro::Define_Parameters("call", "old old");
-  Macro::Define_Parameters("call", std::string(101, 'x') + " b");
-  EXPECT_EQ(Variable::Get_Var("1"), "");
-  EXPECT_EQ(Variable::Get_Var("2"), "b");
-  EXPECT_EQ(Variable::Get_Var("3"), " ");
+  Macro::Define_Parameters(variables_, "call", "old old");
+  Macro::Define_Parameters(variables_, "call", std::string(101, 'x') + " b");
+  EXPECT_EQ(variables_.Get_Var("1"), "");
+  EXPECT_EQ(variables_.Get_Var("2"), "b");
+  EXPECT_EQ(variables_.Get_Var("3"), " ");
   EXPECT_EQ(Log(), "Error   : 4.2.V. Internal error in Variable.Set_Var(doc: 0)\r\n");
 }
 

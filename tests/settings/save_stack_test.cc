@@ -29,8 +29,6 @@ class Save_Stack_Test : public Logged_Test {
  protected:
   void SetUp() override {
     Logged_Test::SetUp();
-    Variable::Initialize();
-    Save_Stack::Initialize();
     bool failed = true;
     FOF::Create(file_, dir_ + "/out", failed);
     ASSERT_FALSE(failed);
@@ -54,13 +52,13 @@ class Save_Stack_Test : public Logged_Test {
                            FOF::Underline_All, FOF::Form_Feed, FOF::Center, FOF::Fill}) {
       FOF::Set_Flag(file_, kind, (seed + kind) % 2 == 0);
     }
-    Variable::Set_Command_Character(static_cast<char>('a' + seed));
-    Variable::Set_Escape_Character(static_cast<char>('A' + seed));
-    Variable::Set_Variable_Character(static_cast<char>('0' + seed));
-    Variable::Set_Auto_Paragraph(seed % 2 == 1);
-    Variable::Set_Bold_Count(seed + 1);
-    Variable::Set_Center_Count(seed + 2);
-    Variable::Set_Underline_Count(seed + 3);
+    variables_.Set_Command_Character(static_cast<char>('a' + seed));
+    variables_.Set_Escape_Character(static_cast<char>('A' + seed));
+    variables_.Set_Variable_Character(static_cast<char>('0' + seed));
+    variables_.Set_Auto_Paragraph(seed % 2 == 1);
+    variables_.Set_Bold_Count(seed + 1);
+    variables_.Set_Center_Count(seed + 2);
+    variables_.Set_Underline_Count(seed + 3);
   }
 
   void Expect_Setup(int seed) {
@@ -72,43 +70,46 @@ class Save_Stack_Test : public Logged_Test {
                            FOF::Underline, FOF::Underline_All, FOF::Form_Feed}) {
       EXPECT_EQ(FOF::Get_Flag(file_, kind), (seed + kind) % 2 == 0) << "flag " << kind;
     }
-    EXPECT_EQ(Variable::Command_Character(), 'a' + seed);
-    EXPECT_EQ(Variable::Escape_Character(), 'A' + seed);
-    EXPECT_EQ(Variable::Variable_Character(), '0' + seed);
-    EXPECT_EQ(Variable::Auto_Paragraph(), seed % 2 == 1);
-    EXPECT_EQ(Variable::Bold_Count(), seed + 1);
-    EXPECT_EQ(Variable::Center_Count(), seed + 2);
-    EXPECT_EQ(Variable::Underline_Count(), seed + 3);
+    EXPECT_EQ(variables_.Command_Character(), 'a' + seed);
+    EXPECT_EQ(variables_.Escape_Character(), 'A' + seed);
+    EXPECT_EQ(variables_.Variable_Character(), '0' + seed);
+    EXPECT_EQ(variables_.Auto_Paragraph(), seed % 2 == 1);
+    EXPECT_EQ(variables_.Bold_Count(), seed + 1);
+    EXPECT_EQ(variables_.Center_Count(), seed + 2);
+    EXPECT_EQ(variables_.Underline_Count(), seed + 3);
   }
 
   FOF::Formatted_File file_ = nullptr;
+  // A fresh run state for every test.
+  Variable::State variables_;
+  Save_Stack::Stack stack_;
 };
 
 TEST_F(Save_Stack_Test, RestoreGivesBackEverySavedSetting) {
   Put_Setup(1);
-  Save_Stack::Save(file_, false, true);
-  EXPECT_EQ(Save_Stack::Depth(), 1);
+  stack_.Save(file_, variables_, false, true);
+  EXPECT_EQ(stack_.Depth(), 1);
   Put_Setup(2);
   bool bold_enabled = true;
   bool underline_enabled = false;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(1);
   EXPECT_FALSE(bold_enabled);
   EXPECT_TRUE(underline_enabled);
-  EXPECT_EQ(Save_Stack::Depth(), 0);
+  EXPECT_EQ(stack_.Depth(), 0);
   EXPECT_EQ(Messages::Error_Count(), 0);
 }
 
 TEST_F(Save_Stack_Test, ThreeSavesComeBackInReverseOrder) {
   for (int seed = 1; seed <= 3; ++seed) {
     Put_Setup(seed);
-    Save_Stack::Save(file_, seed == 2, seed == 3);
+    stack_.Save(file_, variables_, seed == 2, seed == 3);
   }
   Put_Setup(4);
   for (int seed = 3; seed >= 1; --seed) {
     bool bold_enabled = false;
     bool underline_enabled = false;
-    Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+    stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
     Expect_Setup(seed);
     EXPECT_EQ(bold_enabled, seed == 2);
     EXPECT_EQ(underline_enabled, seed == 3);
@@ -117,7 +118,7 @@ TEST_F(Save_Stack_Test, ThreeSavesComeBackInReverseOrder) {
 
   bool bold_enabled = true;
   bool underline_enabled = false;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(1);
   EXPECT_TRUE(bold_enabled);
   EXPECT_FALSE(underline_enabled);
@@ -128,33 +129,33 @@ TEST_F(Save_Stack_Test, SlotsAreReusedAtTheSameDepth) {
   bool bold_enabled = true;
   bool underline_enabled = true;
   Put_Setup(1);
-  Save_Stack::Save(file_, true, true);
+  stack_.Save(file_, variables_, true, true);
   Put_Setup(2);
-  Save_Stack::Save(file_, true, true);
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Save(file_, variables_, true, true);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Put_Setup(3);
-  Save_Stack::Save(file_, true, true);
+  stack_.Save(file_, variables_, true, true);
   Put_Setup(4);
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(3);
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(1);
-  EXPECT_EQ(Save_Stack::Depth(), 0);
+  EXPECT_EQ(stack_.Depth(), 0);
 }
 
 TEST_F(Save_Stack_Test, EmptyStackErrorThenNormalUse) {
   Put_Setup(1);
   bool bold_enabled = false;
   bool underline_enabled = true;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(1);
   EXPECT_FALSE(bold_enabled);
   EXPECT_TRUE(underline_enabled);
-  EXPECT_EQ(Save_Stack::Depth(), 0);
+  EXPECT_EQ(stack_.Depth(), 0);
 
-  Save_Stack::Save(file_, true, false);
+  stack_.Save(file_, variables_, true, false);
   Put_Setup(2);
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(1);
   EXPECT_TRUE(bold_enabled);
   EXPECT_FALSE(underline_enabled);
@@ -164,39 +165,39 @@ TEST_F(Save_Stack_Test, EmptyStackErrorThenNormalUse) {
 TEST_F(Save_Stack_Test, CenterRestoredWhileFillIsOn) {
   FOF::Set_Flag(file_, FOF::Center, true);  // Fill off, Saved_Fill on
   ASSERT_FALSE(FOF::Get_Flag(file_, FOF::Fill));
-  Save_Stack::Save(file_, true, true);
+  stack_.Save(file_, variables_, true, true);
   FOF::Set_Flag(file_, FOF::Center, false);
   FOF::Set_Flag(file_, FOF::Fill, true);
   FOF::Set_Flag(file_, FOF::Saved_Fill, false);
   bool bold_enabled = true;
   bool underline_enabled = true;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   EXPECT_TRUE(FOF::Get_Flag(file_, FOF::Center));
   EXPECT_FALSE(FOF::Get_Flag(file_, FOF::Fill));
   EXPECT_TRUE(FOF::Get_Flag(file_, FOF::Saved_Fill));
 }
 
 TEST_F(Save_Stack_Test, SavedFillIsNotRestoredWithoutCenter) {
-  Save_Stack::Save(file_, true, true);  // Saved_Fill on
+  stack_.Save(file_, variables_, true, true);  // Saved_Fill on
   FOF::Set_Flag(file_, FOF::Saved_Fill, false);
   bool bold_enabled = true;
   bool underline_enabled = true;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   EXPECT_FALSE(FOF::Get_Flag(file_, FOF::Saved_Fill));
   EXPECT_TRUE(FOF::Get_Flag(file_, FOF::Fill));
 }
 
 TEST_F(Save_Stack_Test, RegistersAndVariablesAreNotSaved) {
-  Variable::Set_Register('a', 1);
-  Variable::Set_Var("v", "before");
-  Save_Stack::Save(file_, true, true);
-  Variable::Set_Register('a', 2);
-  Variable::Set_Var("v", "after");
+  variables_.Set_Register('a', 1);
+  variables_.Set_Var("v", "before");
+  stack_.Save(file_, variables_, true, true);
+  variables_.Set_Register('a', 2);
+  variables_.Set_Var("v", "after");
   bool bold_enabled = true;
   bool underline_enabled = true;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
-  EXPECT_EQ(Variable::Register('a'), 2);
-  EXPECT_EQ(Variable::Get_Var("v"), "after");
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
+  EXPECT_EQ(variables_.Register('a'), 2);
+  EXPECT_EQ(variables_.Get_Var("v"), "after");
 }
 
 // The save that would pass the limit has already written its snapshot into a
@@ -204,19 +205,19 @@ TEST_F(Save_Stack_Test, RegistersAndVariablesAreNotSaved) {
 // that snapshot.
 TEST_F(Save_Stack_Test, DepthLimit) {
   Put_Setup(1);
-  for (int i = 0; i < Save_Stack::Max_Depth; ++i) Save_Stack::Save(file_, true, true);
-  EXPECT_EQ(Save_Stack::Depth(), 32767);
+  for (int i = 0; i < Save_Stack::Max_Depth; ++i) stack_.Save(file_, variables_, true, true);
+  EXPECT_EQ(stack_.Depth(), 32767);
   EXPECT_EQ(Messages::Error_Count(), 0);
   Put_Setup(2);
-  Save_Stack::Save(file_, false, false);
-  EXPECT_EQ(Save_Stack::Depth(), 32767);
+  stack_.Save(file_, variables_, false, false);
+  EXPECT_EQ(stack_.Depth(), 32767);
   Put_Setup(3);
   bool bold_enabled = true;
   bool underline_enabled = true;
-  Save_Stack::Restore(file_, bold_enabled, underline_enabled);
+  stack_.Restore(file_, variables_, bold_enabled, underline_enabled);
   Expect_Setup(2);
   EXPECT_FALSE(bold_enabled);
-  EXPECT_EQ(Save_Stack::Depth(), 32766);
+  EXPECT_EQ(stack_.Depth(), 32766);
   EXPECT_EQ(Log(), Overflow_Error);
 }
 
