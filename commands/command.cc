@@ -1,5 +1,7 @@
 #include "commands/command.h"
 
+#include <algorithm>
+
 #include "commands/actions.h"
 #include "common/characters.h"
 #include "common/decimal.h"
@@ -25,7 +27,8 @@ void Split_Word(std::string_view line, std::string_view& word, std::string_view&
 void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest) {
   Split_Word(arguments, word, rest);
   if (word.size() > Argument_Part_Length || rest.size() > Argument_Part_Length) {
-    throw range_error();
+    throw range_error(static_cast<long>(std::max(word.size(), rest.size())), 0,
+                      Argument_Part_Length);
   }
 }
 
@@ -66,7 +69,7 @@ int Numeric_Value(std::string_view text) {
   std::string detail;
   detail.reserve(text.size() + 2);
   detail.append("\"").append(text).append("\"");
-  Messages::Error(Message::M_4_1_O, detail);
+  Messages::Error(Message::M_4_1_O, detail, Messages::Subject{{text}});
   return 0;
 }
 

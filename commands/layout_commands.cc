@@ -1,6 +1,7 @@
 // The commands that shape the text and the page.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "commands/actions.h"
@@ -74,7 +75,7 @@ void Set_Margin(FOF::Formatted_File file, std::string_view arguments, Value_Kind
   if (kind == FOF::Left_Margin && value == 0) value = 1;
   Set(file, kind, value);
   if (!Margins_Valid(file)) {
-    Messages::Error(Message::M_4_1_N);
+    Messages::Error(Message::M_4_1_N, Messages::Subject{{std::to_string(value)}});
     Set(file, kind, old);
   }
 }
@@ -87,7 +88,8 @@ void Set_Title_Count(FOF::Formatted_File file, std::string_view arguments, bool 
   }
   int n = Numeric_Value(arguments);
   if (n > FOF::Max_Title_Lines) {
-    Messages::Error(Message::M_4_1_E);
+    Messages::Error(Message::M_4_1_E, Messages::Subject{{std::to_string(n), "0",
+                                                         std::to_string(FOF::Max_Title_Lines)}});
     return;
   }
   Set(file, kind, n);
@@ -119,7 +121,8 @@ void Set_Title(FOF::Formatted_File file, std::string_view arguments, bool header
     if (digit > 0 && digit <= count) {
       line = digit;
     } else {
-      Messages::Error(Message::M_4_1_E);
+      Messages::Error(Message::M_4_1_E,
+                      Messages::Subject{{std::to_string(digit), "1", std::to_string(count)}});
     }
     i = 1;
   }
@@ -136,7 +139,9 @@ void Set_Title(FOF::Formatted_File file, std::string_view arguments, bool header
   }
   for (std::string_view& part : parts) {
     part = Trim_Right(part);
-    if (part.size() > Var_Strings::Max_Length) throw range_error();
+    if (part.size() > Var_Strings::Max_Length) {
+      throw range_error(static_cast<long>(part.size()), 0, Var_Strings::Max_Length);
+    }
   }
   if (header) {
     FOF::Set_Header_Line(file, variant, line, parts[0], parts[1], parts[2]);
@@ -183,7 +188,7 @@ void Set_Temporary_Indent(FOF::Formatted_File file, int column) {
   if (column > 0) {
     Set(file, FOF::Temp_Indent, column);
   } else {
-    Messages::Error(Message::M_4_1_G);
+    Messages::Error(Message::M_4_1_G, Messages::Subject{{std::to_string(column)}});
   }
 }
 
@@ -386,7 +391,7 @@ void Page_Number_Style(Context& context, std::string_view arguments) {
       format = FOF::Number_Format::Upper_Roman;
       break;
     default:
-      Messages::Error(Message::M_4_1_Q);
+      Messages::Error(Message::M_4_1_Q, Messages::Subject{{word}});
       return;
   }
   FOF::Set_Page_Number_Format(context.File, format, rest);
@@ -413,7 +418,8 @@ void Space_To(Context& context, std::string_view arguments) {
   }
   int current = FOF::Get_Line_Count(context.File);
   if (target < current) {
-    Messages::Error(Message::M_4_1_S);
+    Messages::Error(Message::M_4_1_S,
+                    Messages::Subject{{std::to_string(target), std::to_string(current)}});
     return;
   }
   int distance = target - current;
@@ -454,7 +460,7 @@ void Write(Context& context, std::string_view arguments) {
     }
     pending = Pending::Nothing;
     if (length == Write_Buffer_Length) {
-      Messages::Error(Message::M_4_1_X);
+      Messages::Error(Message::M_4_1_X, Messages::Subject{{std::to_string(Write_Buffer_Length)}});
       if (FOF::Is_Utf8(context.File))
         length = Whole_Characters(buffer, out, arguments.substr(at + 1));
       break;

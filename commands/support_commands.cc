@@ -1,5 +1,6 @@
 // The commands for registers, variables, special characters, macros, files,
 // contents tables, the index, the settings stack, the console and renaming.
+#include <string>
 #include <string_view>
 
 #include "commands/actions.h"
@@ -76,7 +77,7 @@ void Number_Register(Context& context, std::string_view arguments) {
   }
   char letter = word[0];
   if (letter < 'a' || letter > 'z') {
-    Messages::Error(Message::M_4_1_P, Register_Bad_Letter);
+    Messages::Error(Message::M_4_1_P, Register_Bad_Letter, Messages::Subject{{word}});
     return;
   }
   context.Run.Variables.Set_Register(
@@ -124,7 +125,7 @@ void Define_Macro(Context& context, std::string_view arguments) {
   bool ok = false;
   Macro::Macro_Handle macro = Macro::Define(arguments, ok);
   if (!ok) {
-    Messages::Error(Message::M_4_1_K);
+    Messages::Error(Message::M_4_1_K, Messages::Subject{{arguments}});
     return;
   }
   char buffer[Macro_Line_Length];
@@ -148,7 +149,7 @@ void Define_Macro(Context& context, std::string_view arguments) {
       // position must stay where it is.
       Macro::Copy_Lines(macro, word);
     } else {
-      Messages::Error(Message::M_4_1_M);
+      Messages::Error(Message::M_4_1_M, Messages::Subject{{word}});
     }
   }
   Macro::Close(macro);
@@ -174,7 +175,8 @@ void Select_Contents(Context&, std::string_view arguments) {
   if (!arguments.empty()) {
     table = Numeric_Value(arguments);
     if (table > Last_Contents_Table) {
-      Messages::Warning(Message::M_4_3_B);
+      Messages::Warning(Message::M_4_3_B, Messages::Subject{{std::to_string(table),
+                                                             std::to_string(Last_Contents_Table)}});
       table = 0;
     }
   }
@@ -234,7 +236,11 @@ void Rename(Context& context, std::string_view arguments) {
   }
   std::string_view old_name, new_name;
   Split_Argument(arguments, old_name, new_name);
-  if (!context.Run.Names.Rename(old_name, new_name)) Messages::Error(Message::M_4_1_V);
+  if (!context.Run.Names.Rename(old_name, new_name)) {
+    const char command_character = context.Run.Variables.Command_Character();
+    Messages::Error(Message::M_4_1_V,
+                    Messages::Subject{{old_name, std::string_view(&command_character, 1)}});
+  }
 }
 
 }  // namespace Handlers

@@ -31,4 +31,12 @@ std::string Argument(int index) {
   }
 }
 
+void Append_Option_Name(std::string& names, const char (&key)[2], std::string_view suffix) {
+  if (key[0] < 'a') return;
+  if (!names.empty()) names.append(", ");
+  names.append("-").append(1, key[0]);
+  if (key[1] != ' ') names.append(1, key[1]);
+  names.append(suffix);
+}
+
 }  // namespace Arguments

@@ -25,4 +25,9 @@ int Count();
 // 0 gives the program name, 1 .. Count - 1 the arguments: invalid_index.
 std::string Argument(int index);
 
+// Adds an option of a two-character key ("db", "h ") to a list for people,
+// "-db, -h", with the suffix after it ("N" for "-poN"). Keys in upper case
+// are the second spelling of an option and are left out.
+void Append_Option_Name(std::string& names, const char (&key)[2], std::string_view suffix = {});
+
 }  // namespace Arguments

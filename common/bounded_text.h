@@ -18,17 +18,19 @@ class Bounded_Text {
   // An empty text may have no storage at all (a null data pointer), which
   // memcpy must not be given.
   void Assign(std::string_view text) {
-    if (text.size() > Capacity) throw range_error();
+    if (text.size() > Capacity) throw range_error(static_cast<long>(text.size()), 0, Capacity);
     if (!text.empty()) std::memcpy(data_, text.data(), text.size());
     length_ = text.size();
   }
   void Append(std::string_view text) {
-    if (length_ + text.size() > Capacity) throw range_error();
+    if (length_ + text.size() > Capacity) {
+      throw range_error(static_cast<long>(length_ + text.size()), 0, Capacity);
+    }
     if (!text.empty()) std::memcpy(data_ + length_, text.data(), text.size());
     length_ += text.size();
   }
   void Append(char c) {
-    if (length_ == Capacity) throw range_error();
+    if (length_ == Capacity) throw range_error(static_cast<long>(Capacity) + 1, 0, Capacity);
     data_[length_++] = c;
   }
 

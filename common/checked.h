@@ -10,15 +10,27 @@
 #include <exception>
 #include <utility>
 
+// Raised where a value leaves its range. A checked value carries itself and
+// its bounds, so that the report can say which value left which range;
+// Low > High means no single value was checked (a text that would not fit).
 struct range_error : std::exception {
+  range_error() = default;
+  range_error(long value, long low, long high) : Value(value), Low(low), High(high) {}
   const char* what() const noexcept override { return "range_error"; }
+  bool Has_Range() const { return Low <= High; }
+
+  long Value = 0;
+  long Low = 0;
+  long High = -1;
 };
 
 // Checks that V lies in Lo..Hi and returns it, in its own type: a value
 // checked to fit a smaller type is converted by the caller that knows it.
 template <long Lo, long Hi, std::integral Integer>
 constexpr Integer Check_Range(Integer v) {
-  if (std::cmp_less(v, Lo) || std::cmp_greater(v, Hi)) throw range_error();
+  if (std::cmp_less(v, Lo) || std::cmp_greater(v, Hi)) {
+    throw range_error(static_cast<long>(v), Lo, Hi);
+  }
   return v;
 }
 

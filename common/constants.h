@@ -74,5 +74,26 @@ enum class Message : uint8_t {
 
 // The fixed text of a message (texts that take a detail end in a blank).
 std::string_view Text(Message m);
+// The number that begins the text: "4.1.Z", "4.1.K".
+std::string_view Number(Message m);
+
+// What a person reads about a message in its detail line on standard error.
+// What says what was wrong, with the places "{1}" to "{3}" for the values
+// the report names; Bare says it for a report that names none (empty where
+// every report names its values); Hint says what to do, where that helps
+// (it may hold the places too).
+struct Message_Detail {
+  std::string_view What;
+  std::string_view Bare;
+  std::string_view Hint;
+};
+const Message_Detail& Detail(Message m);
+
+// The note of a run without -u8 that reads UTF-8 text, and the usage faults
+// of the command line (with places as above).
+constexpr std::string_view Utf8_Note = "this text is UTF-8; -u8 counts its characters as columns";
+constexpr std::string_view Offset_Needs_Number = "{1} needs a number of columns, as in -po8";
+constexpr std::string_view Files_Needed =
+    "an input file and an output file are needed, as in: qlm doc.qlm doc.txt";
 
 }  // namespace Constants

@@ -1,7 +1,12 @@
 #include "common/messages.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "common/checked.h"
@@ -18,12 +23,93 @@ bool to_console = false;
 Output_File::Handle log;
 int error_count = 0;
 int warning_count = 0;
+std::string program_name = "qlm";
+std::FILE* detail_stream = stderr;
 
 // " 12": decimal images in reports have one leading blank.
 std::string Image(int n) {
   std::string image(1, ' ');
   image += std::to_string(n);
   return image;
+}
+
+// The places "{1}" to "{3}" of a detail text filled with the values.
+void Fill_Places(std::string& line, std::string_view text, const Subject& subject) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '3' &&
+        text[i + 2] == '}') {
+      line.append(subject.Values[text[i + 1] - '1']);
+      i += 2;
+    } else {
+      line.push_back(text[i]);
+    }
+  }
+}
+
+// The colours only where a person looks: a terminal, and no NO_COLOR.
+bool Use_Colour() {
+  return detail_stream != nullptr && isatty(fileno(detail_stream)) == 1 &&
+         std::getenv("NO_COLOR") == nullptr;
+}
+
+// "FILE:LINE: " or, before any source line was read, "PROGRAM: ".
+void Append_Place(std::string& line, const Subject& subject) {
+  std::string_view file = subject.Line >= 0 ? subject.File : Source_Position::File_Name();
+  int number = subject.Line >= 0 ? subject.Line : Source_Position::Line_Number();
+  if (number == 0) {
+    line.append(program_name);
+  } else {
+    line.append(file).append(":").append(std::to_string(number));
+  }
+  line.append(": ");
+}
+
+// A failure of a checked value being handled now: the value and its range.
+void Append_Range(std::string& line) {
+  const std::exception_ptr failure = std::current_exception();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const range_error& error) {
+    if (!error.Has_Range()) return;
+    line.append(": ").append(std::to_string(error.Value)).append(" is outside the range ");
+    line.append(std::to_string(error.Low)).append("..").append(std::to_string(error.High));
+  } catch (...) {
+    // No value to name.
+  }
+}
+
+void Put_Detail_Line(const std::string& line) {
+  if (detail_stream == nullptr) return;
+  Console::Flush();  // the report line comes first where both share a stream
+  std::fwrite(line.data(), 1, line.size(), detail_stream);
+  std::fputc('\n', detail_stream);
+}
+
+void Append_Severity(std::string& line, std::string_view severity, std::string_view colour) {
+  if (Use_Colour()) {
+    line.append("\033[").append(colour).append("m").append(severity).append("\033[0m");
+  } else {
+    line.append(severity);
+  }
+  line.append(": ");
+}
+
+void Detail_Line(bool error, Constants::Message message, const Subject& subject) {
+  if (detail_stream == nullptr) return;
+  const Constants::Message_Detail& detail = Constants::Detail(message);
+  const bool named = !subject.Values[0].empty() || detail.Bare.empty();
+  std::string line;
+  Append_Place(line, subject);
+  Append_Severity(line, error ? "error" : "warning", error ? "1;31" : "1;35");
+  Fill_Places(line, named ? detail.What : detail.Bare, subject);
+  Append_Range(line);
+  line.append(" (").append(Constants::Number(message)).append(")");
+  if (!detail.Hint.empty()) {
+    line.append("; ");
+    Fill_Places(line, detail.Hint, subject);
+  }
+  Put_Detail_Line(line);
 }
 
 void Report(std::string_view prefix, std::string_view text, std::string_view detail) {
@@ -52,7 +138,7 @@ void Report_File_Failure(const Output_File::Handle& file, int error) {
   if (error == EPIPE) return;
   std::string detail = file.Name();
   detail.append(" (").append(std::strerror(error)).append(")");
-  Error(Constants::Message::M_4_4_A, detail);
+  Error(Constants::Message::M_4_4_A, detail, Subject{{file.Name(), std::strerror(error)}});
 }
 
 }  // namespace
@@ -75,17 +161,49 @@ void Error(std::string_view text) {
   if (error_count < Max_Natural_15) ++error_count;
 }
 
-void Error(Constants::Message message) { Error(Constants::Text(message)); }
+void Error(Constants::Message message) { Error(message, std::string_view(), Subject()); }
 
 void Error(Constants::Message message, std::string_view detail) {
+  Error(message, detail, Subject());
+}
+
+void Error(Constants::Message message, const Subject& subject) {
+  Error(message, std::string_view(), subject);
+}
+
+void Error(Constants::Message message, std::string_view detail, const Subject& subject) {
   Report("Error   : ", Constants::Text(message), detail);
+  Detail_Line(true, message, subject);
   if (error_count < Max_Natural_15) ++error_count;
 }
 
-void Warning(Constants::Message message) {
+void Warning(Constants::Message message) { Warning(message, Subject()); }
+
+void Warning(Constants::Message message, const Subject& subject) {
   Report("Warning : ", Constants::Text(message), {});
+  Detail_Line(false, message, subject);
   if (warning_count < Max_Natural_15) ++warning_count;
 }
+
+void Note(std::string_view text) {
+  if (detail_stream == nullptr) return;
+  std::string line;
+  Append_Place(line, Subject());
+  Append_Severity(line, "note", "1;36");
+  line.append(text);
+  Put_Detail_Line(line);
+}
+
+void Usage_Error(std::string_view text, const Subject& subject) {
+  std::string line = program_name;
+  line.append(": ");
+  Fill_Places(line, text, subject);
+  Put_Detail_Line(line);
+}
+
+void Set_Program_Name(std::string_view name) { program_name = name; }
+
+void Set_Detail_Stream(std::FILE* stream) { detail_stream = stream; }
 
 void Summary() {
   if (initialized && !to_console) {

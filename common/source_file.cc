@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,15 @@ bool Is_Line_End(char c) { return c == '\n' || c == Form_Feed; }
 
 bool Ends_Plain_Text(char c) {
   return c == '\n' || c == Form_Feed || c == '\r' || c == End_Of_File_Character;
+}
+
+// Why the last Open failed, for the report that names the file.
+std::string open_failure;
+
+// Throws the failure of Open, keeping its reason.
+[[noreturn]] void Refuse(std::string_view reason) {
+  open_failure = reason;
+  throw cannot_open_input_file();
 }
 
 bool Is_Standard_Input(std::FILE* file) {
@@ -65,20 +75,20 @@ void Handle::Open(std::string_view name) {
   Close();
   std::string path(name);
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw cannot_open_input_file();
+  if (file == nullptr) Refuse(path.empty() ? std::strerror(ENOENT) : std::strerror(errno));
   // A device other than a terminal (the random-number device) never ends.
   struct stat status {};
   if (fstat(fileno(file), &status) != 0 ||
       !Is_Source_Kind(status.st_mode, isatty(fileno(file)) == 1)) {
     std::fclose(file);
-    throw cannot_open_input_file();
+    Refuse(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a file, a FIFO or a terminal");
   }
   regular_ = S_ISREG(status.st_mode);
   // A file this run is writing (a document that includes its own output) is
   // no source: it would grow as fast as it is read and never end.
   if (Output_File::Is_Being_Written(file)) {
     std::fclose(file);
-    throw cannot_open_input_file();
+    Refuse("this run is writing it");
   }
   // Standard input read as a source (a pipe, a terminal) is read to its end
   // like a file, and the console no longer reads it.
@@ -92,10 +102,15 @@ void Handle::Open(std::string_view name) {
   try {
     Fill();
   } catch (const read_error&) {
+    const int error = errno;
     Close();
-    throw cannot_open_input_file();
+    Refuse(std::strerror(error));
   }
 }
+
+std::string_view Open_Failure() { return open_failure; }
+
+void Set_Open_Failure(std::string_view reason) { open_failure = reason; }
 
 bool Handle::Refill() {
   if (file_ == nullptr) throw read_error();

@@ -20,6 +20,12 @@ struct read_error : std::exception {
   const char* what() const noexcept override { return "read_error"; }
 };
 
+// Why the last Open failed (the system's reason, or why the file is no
+// source), for the report that names the file; a caller that refuses a file
+// itself sets its own reason.
+std::string_view Open_Failure();
+void Set_Open_Failure(std::string_view reason);
+
 // The number of leading bytes of [begin, begin + size) that a line read hands
 // over unchanged: those before the first line end, form feed, CR or 26. Reads
 // up to fifteen bytes behind the range, which must be readable.

@@ -1,5 +1,7 @@
 #include "common/source_position.h"
 
+#include <string>
+
 #include "common/checked.h"
 #include "common/constants.h"
 #include "common/messages.h"
@@ -29,7 +31,8 @@ int Line_Number() { return line_number; }
 
 void Increment_Line_Number() {
   if (line_number == Max_Natural_15) {
-    Messages::Error(Constants::Message::M_4_2_I);
+    Messages::Error(Constants::Message::M_4_2_I,
+                    Messages::Subject{{std::to_string(Max_Natural_15)}});
     return;
   }
   ++line_number;

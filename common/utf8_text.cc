@@ -46,6 +46,16 @@ Character First_Character(std::string_view text) {
   return {length, width};
 }
 
+bool Holds_Multibyte_Character(std::string_view text) {
+  if (Is_Ascii(text)) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) > 127 && First_Character(text.substr(i)).Length > 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
 long Width_Of_Characters(std::string_view text) {
   long width = 0;
   for (size_t i = 0; i < text.size();) {

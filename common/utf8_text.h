@@ -62,6 +62,10 @@ Character First_Character(std::string_view text);
 // The width of a text that holds a byte above 127.
 long Width_Of_Characters(std::string_view text);
 
+// True when the text holds a valid UTF-8 character of two bytes or more
+// (bytes above 127 that make no such character, as in Latin-1, do not count).
+bool Holds_Multibyte_Character(std::string_view text);
+
 // The display columns of the text; runs of ASCII are counted as bytes.
 inline long Width(std::string_view text) {
   return Is_Ascii(text) ? static_cast<long>(text.size()) : Width_Of_Characters(text);

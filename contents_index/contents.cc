@@ -84,11 +84,11 @@ void Put_Entry(FOF::Formatted_File file, typename Measure::Line& line, int inden
   }
   static const std::string dots(Max_Line, '.');
   long width = FOF::Contents_Width(file);
-  if (width > Max_Line) throw range_error();
+  if (width > Max_Line) throw range_error(width, 0, Max_Line);
   const long text_width = Measure::Width(text);
   long long start = static_cast<long long>(indent_step) * level + 1;
   long long text_end = start + text_width - 1;
-  if (start < 1 || text_end > Max_Line) throw range_error();
+  if (start < 1 || text_end > Max_Line) throw range_error(static_cast<long>(text_end), 1, Max_Line);
 
   line.Clear(static_cast<size_t>(std::max(width, 0L)));
   line.Place(static_cast<long>(start), text);
@@ -103,7 +103,7 @@ void Put_Entry(FOF::Formatted_File file, typename Measure::Line& line, int inden
                std::string_view(dots).substr(0, static_cast<size_t>(width - after_text)));
   }
 
-  if (page_blank < 1) throw range_error();
+  if (page_blank < 1) throw range_error(page_blank, 1, Max_Line);
   line.Place(page_blank, " ");
   line.Place(page_blank + 1, page_text);
   FOF::Put_Line(file, line.Bytes(static_cast<size_t>(width)));
@@ -143,7 +143,8 @@ void Print_Previous_Table(FOF::Formatted_File file, int indent_step) {
   std::string name = Previous_File_Name(current_table);
   struct stat status {};
   if (lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    Messages::Warning(Constants::Message::M_4_3_E);
+    Messages::Warning(Constants::Message::M_4_3_E,
+                      Messages::Subject{{std::to_string(current_table)}});
     return;
   }
   Put_Entries(file, indent_step, name);
@@ -245,7 +246,8 @@ void Print(FOF::Formatted_File file, int indent_step) {
     if (previous_tables) {
       Print_Previous_Table(file, indent_step);
     } else if (!table.Is_Open) {
-      Messages::Warning(Constants::Message::M_4_3_E);
+      Messages::Warning(Constants::Message::M_4_3_E,
+                        Messages::Subject{{std::to_string(current_table)}});
     } else {
       table.Is_Open = false;
       Print_Table(file, indent_step, table.File);

@@ -100,7 +100,7 @@ void Record_Entry(FOF::Formatted_File file, std::string_view text) {
              To_Int16(Check_Range<0, Max_Natural_15>(FOF::Body_Lines(file))), FOF::Is_Utf8(file));
       created = true;
     } catch (...) {
-      Messages::Error(Constants::Message::M_4_1_H);
+      Messages::Error(Constants::Message::M_4_1_H, Messages::Subject{{File_Name}});
       return;
     }
   }

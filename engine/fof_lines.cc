@@ -42,7 +42,7 @@ void Start_Line(Engine& e) {
     position = Left_Start(e);
   }
   position = std::max(position, 1);
-  if (position - 1 > Buffer_Size) throw range_error();
+  if (position - 1 > Buffer_Size) throw range_error(position - 1, 0, Buffer_Size);
   e.Next_Position = position;
   e.Column = position - 1;
   std::memset(e.Line_Buffer, ' ', static_cast<size_t>(e.Column));
@@ -53,7 +53,7 @@ void Start_Line(Engine& e) {
 }
 
 void Store_Byte(Engine& e, char c) {
-  if (e.Next_Position > Buffer_Size) throw range_error();
+  if (e.Next_Position > Buffer_Size) throw range_error(e.Next_Position, 1, Buffer_Size);
   e.Line_Buffer[e.Next_Position - 1] = c;
   ++e.Next_Position;
 }
@@ -75,7 +75,8 @@ void Overstrike(Engine& e, std::string_view word, long width) {
     for (long i = 0; i < width; ++i) Store_Byte(e, Backspace);
     for (size_t i = 0; i < word.size();) {
       const size_t length = Measure::First(word.substr(i)).Length;
-      if (e.Next_Position - 1 + static_cast<long>(length) > Buffer_Size) throw range_error();
+      const long end = e.Next_Position - 1 + static_cast<long>(length);
+      if (end > Buffer_Size) throw range_error(end, 0, Buffer_Size);
       for (size_t k = 0; k < length; ++k) Store_Byte(e, word[i + k]);
       i += length;
     }
@@ -96,7 +97,9 @@ void Overstrike_Word(Engine& e, std::string_view word, long width) {
 inline void Put_What(Engine& e, std::string_view word, int gap, long width) {
   try {
     const long length = gap + static_cast<long>(word.size());
-    if (e.Next_Position - 1 + length > Buffer_Size) throw range_error();
+    if (e.Next_Position - 1 + length > Buffer_Size) {
+      throw range_error(e.Next_Position - 1 + length, 0, Buffer_Size);
+    }
     char* target = e.Line_Buffer + e.Next_Position - 1;
     if (gap > 0) {
       target[0] = ' ';
@@ -371,7 +374,7 @@ void Put_Nofill_Line(Engine& e, std::string_view text) {
   e.Line_Empty = true;
   if (e.Flags[Center]) {
     const long width = Text_Width(e);
-    if (width < 0) throw range_error();
+    if (width < 0) throw range_error(width, 0, Buffer_Size);
     if (width > length) Put_Repeated(out, ' ', (width - length) / 2);
   }
   out.Put(std::string_view(e.Line_Buffer, static_cast<size_t>(e.Column)));
@@ -419,7 +422,8 @@ void Put_Invisible_Word(Formatted_File file, std::string_view text) {
     Engine& e = Open_Engine(file);
     Start_First_Page(e);
     if (e.Line_Empty) Start_Line(e);
-    if (e.Next_Position - 1 + static_cast<long>(text.size()) > Buffer_Size) throw range_error();
+    const long end = e.Next_Position - 1 + static_cast<long>(text.size());
+    if (end > Buffer_Size) throw range_error(end, 0, Buffer_Size);
     e.Gaps_Known = false;  // the bytes may hold blanks of their own
     std::memcpy(e.Line_Buffer + e.Next_Position - 1, text.data(), text.size());
     e.Next_Position += static_cast<int>(text.size());

@@ -76,7 +76,7 @@ void Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
   const int right_end = Title_Right(e);
   const int width = right_end - left_start + 1;
   const int middle = (right_end - left_start) / 2 + left_start;
-  if (right_end > Header_Columns) throw range_error();
+  if (right_end > Header_Columns) throw range_error(right_end, 0, Header_Columns);
   line.Clear(static_cast<size_t>(std::max(right_end, 0)));
   auto place = [&](std::string_view part, Side side) {
     if (part.empty()) return;

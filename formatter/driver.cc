@@ -15,6 +15,7 @@
 #include "common/file_list.h"
 #include "common/messages.h"
 #include "common/output_file.h"
+#include "common/source_file.h"
 #include "common/source_position.h"
 #include "common/work_folder.h"
 #include "contents_index/contents.h"
@@ -117,6 +118,16 @@ Option_Code Option_Of(std::string_view entry) {
   return Option_Code::Invalid_Option;
 }
 
+// The options as the help text names them: "-da, -db, ..., -poN, -h".
+std::string Option_Names() {
+  std::string names;
+  for (const Option_Entry& option : Option_Table) {
+    Arguments::Append_Option_Name(names, option.key,
+                                  option.code == Option_Code::Offset_Option ? "N" : "");
+  }
+  return names;
+}
+
 void Process_Option(std::string_view entry, Run_Settings& settings) {
   switch (Option_Of(entry)) {
     case Option_Code::Bold_Option:
@@ -154,6 +165,8 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       const std::optional<int> offset =
           entry.size() > 3 ? Decimal::Parse(entry.substr(3)) : std::nullopt;
       if (!offset) {
+        Messages::Usage_Error(Constants::Offset_Needs_Number,
+                              Messages::Subject{{entry.substr(0, 3)}});
         settings.Proceed = false;
         settings.Unusable = true;
         settings.Column_Offset = 0;
@@ -164,7 +177,7 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
     }
     case Option_Code::Invalid_Option:
       settings.Proceed = false;
-      Messages::Error(Message::M_4_1_I);
+      Messages::Error(Message::M_4_1_I, Messages::Subject{{entry, Option_Names()}});
       break;
   }
 }
@@ -276,7 +289,7 @@ bool Replace_Existing_Output(const std::string& name, const Run_Settings& settin
   if (!settings.Overwrite) {
     Console::Put_Line("  Output File " + name + " Exists");
     if (!User_Agrees()) {
-      Messages::Error(Message::M_4_1_W);
+      Messages::Error(Message::M_4_1_W, Messages::Subject{{name}});
       return false;
     }
   }
@@ -293,21 +306,24 @@ bool Prepare_Output_File(const Run_Settings& settings) {
   bool opened = kind != Output_Kind::Refused &&
                 Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
                                                  settings.No_Underline, settings.Utf8);
-  if (!opened) Messages::Error(Message::M_4_1_A);
+  if (!opened) Messages::Error(Message::M_4_1_A, Messages::Subject{{name}});
   return opened;
 }
 
 void Process_Argument(std::string_view entry) {
   if (!Is_File_Name(entry)) return;             // options were applied before the output step
   if (Word_Processor::Output_Failed()) return;  // the run ends with the document
-  if (!Word_Processor::Process_File(entry)) Messages::Error(Message::M_4_1_R);
+  if (!Word_Processor::Process_File(entry)) {
+    Messages::Error(Message::M_4_1_R, Messages::Subject{{entry, Source_File::Open_Failure()}});
+  }
 }
 
 // The output is checked before the error log is opened: an output named
 // like the log must leave it uncreated, so that message goes to the console.
 void Run_Document(const std::vector<std::string>& entries, const Run_Settings& settings) {
   if (Output_Is_Run_File(entries, settings)) {
-    Messages::Error(Message::M_4_1_K_Output_Is_Run_File);
+    Messages::Error(Message::M_4_1_K_Output_Is_Run_File,
+                    Messages::Subject{{File_List::Output_Name()}});
     return;
   }
   if (Names_Standard_Input(entries)) Console::Leave_Input_To_Sources();
@@ -329,6 +345,7 @@ void Choose_Console() {
 
 void Main_Run(Run_Settings& settings) {
   Messages::Initialize("");
+  Messages::Set_Program_Name("qlm");
   Source_Position::Set_File_Name(Program_Name);
   Source_Position::Set_Line_Number(0);
   Choose_Console();
@@ -337,6 +354,7 @@ void Main_Run(Run_Settings& settings) {
   if (File_List::Count() < 2) {
     Help();
     settings.Unusable = !Help_Asked();
+    if (settings.Unusable) Messages::Usage_Error(Constants::Files_Needed);
   } else {
     std::vector<std::string> entries;
     while (!File_List::At_End()) entries.push_back(File_List::Next());

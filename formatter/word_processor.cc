@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "commands/command.h"
 #include "common/byte_scan.h"
@@ -21,6 +22,10 @@ using Constants::Message;
 namespace {
 
 struct line_limit_reached {};
+
+// Why a file was not read, for its report.
+constexpr std::string_view Include_Refused = "includes nest too deep, or a file includes itself";
+constexpr std::string_view Not_Read_To_End = "it could not be read to its end";
 
 using Characters::Is_Blank_Like;
 
@@ -172,7 +177,9 @@ class Expansion {
       value = variables_.Get_Var(name);
     }
     if (value.empty()) {
-      Messages::Error(Message::M_4_1_Z);
+      Messages::Error(Message::M_4_1_Z,
+                      Messages::Subject{{name, std::string_view(&special_.variable, 1),
+                                         std::string_view(&special_.escape, 1)}});
       return;
     }
     // A value of blanks only (an unused macro parameter) inserts nothing.
@@ -211,7 +218,7 @@ void Expand_Line(const Variable::State& variables, char* line, size_t& last, boo
     std::memcpy(line, expansion.Result(), expansion.Length());
     last = Without_Trailing_Blanks(line, expansion.Length());
   } catch (...) {
-    Messages::Error(Message::M_4_1_C);
+    Messages::Error(Message::M_4_1_C, Messages::Subject{{std::to_string(Line_Length)}});
   }
 }
 
@@ -253,6 +260,13 @@ void Source_Loop::Step_Counters() {
       FOF::Underline);
 }
 
+// A run without -u8 that reads UTF-8 text is told once that -u8 exists.
+void Source_Loop::Note_Utf8_Text(std::string_view line) {
+  if (utf8_text_ || utf8_noted_ || !Utf8_Text::Holds_Multibyte_Character(line)) return;
+  utf8_noted_ = true;
+  Messages::Note(Constants::Utf8_Note);
+}
+
 // Where the lines come from: the source file, or the macro that a line
 // called, until that macro ends.
 class Source_Loop::Line_Source {
@@ -276,6 +290,7 @@ class Source_Loop::Line_Source {
     if (reading_source_) {
       last = source_.Get_Line(line, Line_Length, Source_File::Line_Cut::At_Blank);
       Source_Position::Increment_Line_Number();
+      loop_.Note_Utf8_Text(std::string_view(line, last));
       loop_.macro_calls_in_a_row_ = 0;
     } else {
       std::string_view macro_line = Macro::Get_Line(macro_);
@@ -289,7 +304,8 @@ class Source_Loop::Line_Source {
   // is running. A call after too many in a row ends every macro instead.
   void Call_Macro(std::string_view word, std::string_view arguments) {
     if (++loop_.macro_calls_in_a_row_ >= Max_Macro_Calls_In_A_Row) {
-      Messages::Error(Message::M_4_2_Z);
+      Messages::Error(Message::M_4_2_Z,
+                      Messages::Subject{{word, std::to_string(Max_Macro_Calls_In_A_Row)}});
       if (!reading_source_) Macro::Close(macro_);
       reading_source_ = true;
       return;
@@ -326,7 +342,9 @@ void Source_Loop::Command_Line(Line_Source& lines, Source_File::Handle& source,
   }
   Command::Command_Code code = run_.Names.Identify(word);
   if (code == Command::Command_Code::Unknown) {
-    Messages::Error(Message::M_4_1_V);
+    const char command_character = run_.Variables.Command_Character();
+    Messages::Error(Message::M_4_1_V,
+                    Messages::Subject{{word, std::string_view(&command_character, 1)}});
     return;
   }
   Command::Context context{source, output_, run_, this};
@@ -392,6 +410,7 @@ bool Source_Loop::Process_File(std::string_view name) {
   // includes when it includes itself more than once.
   bool ok = active_files_ <= Max_Include_Depth &&
             (active_files_ == 0 || ++include_activations_ <= Max_Include_Activations);
+  if (!ok) Source_File::Set_Open_Failure(Include_Refused);
   if (ok) {
     try {
       source.Open(name);
@@ -411,6 +430,7 @@ bool Source_Loop::Process_File(std::string_view name) {
     Process_Lines(source);
   } catch (...) {
     processed = false;
+    Source_File::Set_Open_Failure(Not_Read_To_End);
   }
   --active_files_;
   file_name_ = outer_name;
@@ -418,11 +438,17 @@ bool Source_Loop::Process_File(std::string_view name) {
   return processed;
 }
 
-// The failure is reported with the position the included file left, and
-// the including file's name and line come back after it.
+// The failure is reported with the position the included file left (its
+// detail line names the include command), and the including file's name and
+// line come back after it.
 void Source_Loop::Include(std::string_view name) {
   const int line_number = Source_Position::Line_Number();
-  if (!Process_File(name)) Messages::Error(Message::M_4_1_F, name);
+  const std::string including_file(Source_Position::File_Name());
+  if (!Process_File(name)) {
+    Messages::Error(
+        Message::M_4_1_F, name,
+        Messages::Subject{{name, Source_File::Open_Failure()}, including_file, line_number});
+  }
   Show_File_Name(file_name_);
   Source_Position::Set_Line_Number(line_number);
 }

@@ -68,6 +68,7 @@ class Source_Loop final : public Command::Source_Processing {
   void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view command);
   void Text_Line(const char* line, size_t last);
   void Process_Lines(Source_File::Handle& source);
+  void Note_Utf8_Text(std::string_view line);
 
   FOF::Formatted_File output_ = nullptr;
   bool output_open_ = false;
@@ -80,6 +81,7 @@ class Source_Loop final : public Command::Source_Processing {
   long long line_limit_;          // lines the run may read; negative: any
   long long lines_read_ = 0;      // source and macro lines read
   bool utf8_text_ = false;        // the output counts UTF-8 characters as columns
+  bool utf8_noted_ = false;       // the run was told that its text is UTF-8
 };
 
 // The source processing of the program's run, made anew by Reset: the

@@ -11,13 +11,16 @@
 #include <filesystem>
 #include <string>
 
+#include "common/messages.h"
 #include "engine/fof.h"
 
 namespace Fuzz {
 
 // Standard input and output on /dev/null: "get" reads empty lines, console
-// texts go nowhere.
+// texts go nowhere; the detail lines of the reports too, so that standard
+// error holds the fuzzer's own log.
 inline void Silence_Standard_Streams() {
+  Messages::Set_Detail_Stream(nullptr);
   int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(null, 1);

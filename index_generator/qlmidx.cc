@@ -35,6 +35,13 @@ Option_Kind Find_Option(const char (&key)[2]) {
   return Option_Kind::Invalid;
 }
 
+// The options as the help text names them: "-h, -m, -u8".
+std::string Option_Names() {
+  std::string names;
+  for (const Option_Entry& entry : Option_Table) Arguments::Append_Option_Name(names, entry.Key);
+  return names;
+}
+
 void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
@@ -70,7 +77,9 @@ void Process_Option(Run_State& state, std::string_view argument) {
   }
   Show_Help();
   state.Help_Given = true;
-  if (kind == Option_Kind::Invalid) Messages::Error(Constants::Message::M_4_1_I);
+  if (kind == Option_Kind::Invalid) {
+    Messages::Error(Constants::Message::M_4_1_I, Messages::Subject{{argument, Option_Names()}});
+  }
 }
 
 int Run(Output_File::Disk& disk) {
@@ -79,6 +88,7 @@ int Run(Output_File::Disk& disk) {
   Run_State state;
   try {
     Messages::Initialize("");
+    Messages::Set_Program_Name("qlmidx");
     Source_Position::Set_File_Name(Program_Name);
     Source_Position::Set_Line_Number(0);
     Console::Put_Line(Banner);
@@ -99,8 +109,9 @@ int Run(Output_File::Disk& disk) {
     Messages::Summary();
   } catch (const cannot_open_input_file&) {
     std::string detail = " -- ";
-    detail.append(Work_Folder::Path(Input_File_Name)).append(" not found");
-    Messages::Error(Constants::Message::M_4_2_Y, detail);
+    std::string input = Work_Folder::Path(Input_File_Name);
+    detail.append(input).append(" not found");
+    Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{input}});
     Messages::Summary();
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_Y);

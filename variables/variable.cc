@@ -51,7 +51,7 @@ void State::Set_Var(std::string_view name, std::string_view value) {
     known->Clear();
     known->Assign(value);
   } catch (...) {
-    Messages::Error(Constants::Message::M_4_2_V);
+    Messages::Error(Constants::Message::M_4_2_V, Messages::Subject{{name}});
   }
 }
 
