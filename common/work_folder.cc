@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "common/constants.h"
+#include "common/messages.h"
 
 namespace Work_Folder {
 
@@ -24,12 +26,10 @@ std::string Path(std::string_view name) {
 }
 
 std::string Problem(std::string_view folder) {
-  std::string line = "Work folder \"";
-  line.append(folder).append("\": ");
-  if (folder.empty()) return line.append("no folder named after -wd");
+  if (folder.empty()) return "no folder named";
   struct stat status {};
-  if (stat(std::string(folder).c_str(), &status) != 0) return line.append(std::strerror(errno));
-  if (!S_ISDIR(status.st_mode)) return line.append(std::strerror(ENOTDIR));
+  if (stat(std::string(folder).c_str(), &status) != 0) return std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return std::strerror(ENOTDIR);
   return {};
 }
 
@@ -37,7 +37,7 @@ bool Use_Option(std::string_view option) {
   std::string_view folder = option.size() > 3 ? option.substr(3) : std::string_view();
   std::string problem = Problem(folder);
   if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
+    Messages::Usage_Error(Constants::Folder_Needed, Messages::Subject{{folder, problem}});
     return false;
   }
   Set(folder);

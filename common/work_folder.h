@@ -14,13 +14,13 @@ void Set(std::string_view folder);
 // The name under which the run reads or writes the fixed-name file: the
 // name itself in the current directory, else the name inside the folder.
 std::string Path(std::string_view name);
-// Why the folder cannot hold the files (it must exist and be a directory),
-// as one line for standard error; empty when it can.
+// Why the folder cannot hold the files (it must exist and be a directory):
+// the system's reason, or "no folder named"; empty when it can.
 std::string Problem(std::string_view folder);
 // The option -wdDIR (or -WDDIR) of both programs: DIR, the rest of the
 // option after its first three characters, blanks included, becomes the
-// folder; when it cannot serve, the reason goes to standard error, the
-// folder stays as it was and the answer is false (a usage error).
+// folder; when it cannot serve, it is reported as a usage error with the
+// reason, the folder stays as it was and the answer is false.
 bool Use_Option(std::string_view option);
 
 }  // namespace Work_Folder

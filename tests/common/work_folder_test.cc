@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "common/messages.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -27,13 +29,16 @@ TEST(Work_Folder, OnlyAnExistingFolderServes) {
   const std::string file = folder.Path("file");
   const std::string none = folder.Path("none");
   EXPECT_EQ(Work_Folder::Problem(folder.Root()), "");
-  EXPECT_EQ(Work_Folder::Problem(file), "Work folder \"" + file + "\": Not a directory");
-  EXPECT_EQ(Work_Folder::Problem(none), "Work folder \"" + none + "\": No such file or directory");
-  EXPECT_EQ(Work_Folder::Problem(""), "Work folder \"\": no folder named after -wd");
+  EXPECT_EQ(Work_Folder::Problem(file), "Not a directory");
+  EXPECT_EQ(Work_Folder::Problem(none), "No such file or directory");
+  EXPECT_EQ(Work_Folder::Problem(""), "no folder named");
   EXPECT_TRUE(Work_Folder::Use_Option("-wd" + folder.Root()));
   EXPECT_EQ(Work_Folder::Path("qlm.idx"), folder.Path("qlm.idx"));
-  // A folder that cannot serve leaves the one before.
+  // A folder that cannot serve leaves the one before (its usage line is
+  // checked by the cases).
+  Messages::Set_Detail_Stream(nullptr);
   EXPECT_FALSE(Work_Folder::Use_Option("-WD" + file));
+  Messages::Set_Detail_Stream(stderr);
   EXPECT_EQ(Work_Folder::Path("qlm.idx"), folder.Path("qlm.idx"));
   Work_Folder::Set({});
 }
