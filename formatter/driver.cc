@@ -118,12 +118,14 @@ Option_Code Option_Of(std::string_view entry) {
   return Option_Code::Invalid_Option;
 }
 
-// The options as the help text names them: "-da, -db, ..., -poN, -h".
+// The options as the help text names them: "-da, -db, ..., -poN, -wdDIR".
 std::string Option_Names() {
   std::string names;
   for (const Option_Entry& option : Option_Table) {
-    Arguments::Append_Option_Name(names, option.key,
-                                  option.code == Option_Code::Offset_Option ? "N" : "");
+    std::string_view value = option.code == Option_Code::Offset_Option   ? "N"
+                             : option.code == Option_Code::Folder_Option ? "DIR"
+                                                                         : "";
+    Arguments::Append_Option_Name(names, option.key, value);
   }
   return names;
 }

@@ -38,7 +38,9 @@ Option_Kind Find_Option(const char (&key)[2]) {
 // The options as the help text names them: "-h, -m, -u8".
 std::string Option_Names() {
   std::string names;
-  for (const Option_Entry& entry : Option_Table) Arguments::Append_Option_Name(names, entry.Key);
+  for (const Option_Entry& entry : Option_Table) {
+    Arguments::Append_Option_Name(names, entry.Key, entry.Kind == Option_Kind::Work ? "DIR" : "");
+  }
   return names;
 }
 
