@@ -71,12 +71,13 @@ static_assert(!Message_Texts.back().empty(), "every message has its text");
 
 // One row per message, in the order of the texts above.
 constexpr std::array<Message_Detail, static_cast<size_t>(Message::Count)> Message_Details = {{
-    {"cannot create output file \"{1}\"", "", "check that its folder exists and can be written"},
+    {"cannot create output file \"{1}\"{2}", "", "check that its folder exists and can be written"},
     {"", "the old output file cannot be deleted",
      "check that it can be written, or name another output file"},
     {"the line would pass {1} characters once its tabs, escapes and variables are expanded", "",
      "split the line, or shorten the variable values it uses"},
-    {"", "the run stopped on an unexpected failure; the files keep what was written", ""},
+    {"the run stopped: {1}",
+     "the run stopped on an unexpected failure; the files keep what was written", ""},
     {"{1} is outside the range {2}..{3} of header or footer lines", "",
      "a page has at most 8 header and 8 footer lines: .nlheader and .nlfooter set how many"},
     {"cannot include \"{1}\": {2}", "the include command names no file", ""},

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <new>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -12,17 +13,18 @@ namespace File_List {
 
 namespace {
 
-constexpr size_t Response_Line_Length = 200;
-
 bool initialized = false;
 int argument_total = 0;
 bool output_named = false;
 std::string output_name;
 std::vector<std::string> names;  // in insertion order
 size_t current = 0;
+long response_openings = 0;
 
 void Add_Name(std::string_view text) {
-  if (names.size() >= Max_Names) throw allocation_problem();
+  if (names.size() >= Max_Names) {
+    throw unexpected_error("more than " + std::to_string(Max_Names) + " names in the file list");
+  }
   try {
     names.emplace_back(text);
   } catch (const std::bad_alloc&) {
@@ -36,6 +38,10 @@ void Add_Argument(std::string_view text, int depth) {
     return;
   }
   if (depth > Max_Response_Depth) throw include_file_not_found();
+  if (++response_openings > Max_Response_Openings) {
+    throw unexpected_error("more than " + std::to_string(Max_Response_Openings) +
+                           " response file openings");
+  }
   // A FIFO or a device could feed names without end (and a FIFO nobody
   // writes would hold the run at its opening).
   std::error_code error;
@@ -49,11 +55,19 @@ void Add_Argument(std::string_view text, int depth) {
     throw include_file_not_found();
   }
   if (!file.Is_Regular()) throw include_file_not_found();
-  char line[Response_Line_Length];
+  // One byte more than a line may hold shows a line that is too long.
+  std::vector<char> line(Max_Response_Line_Length + 1);
+  long line_number = 0;
   try {
     while (!file.End_Of_File()) {
-      size_t last = file.Get_Line(line, sizeof line);
-      std::string_view entry(line, last);
+      size_t last = file.Get_Line(line.data(), line.size());
+      ++line_number;
+      if (last > Max_Response_Line_Length) {
+        throw unexpected_error("line " + std::to_string(line_number) + " of " +
+                               std::string(text.substr(1)) + " is longer than " +
+                               std::to_string(Max_Response_Line_Length) + " bytes");
+      }
+      std::string_view entry(line.data(), last);
       if (entry.empty()) continue;
       if (entry.size() >= 2 && entry[0] == '-' && entry[1] == '-') continue;  // comment
       if (entry[0] == '@') {
@@ -80,6 +94,7 @@ void Initialize(bool with_output, std::string_view program_name) {
     argument_total = Arguments::Count() - 1;
     names.clear();
     current = 0;
+    response_openings = 0;
     output_name.clear();
     int last_input = with_output ? argument_total - 1 : argument_total;
     for (int i = 1; i <= last_input; ++i) Add_Argument(Arguments::Argument(i), 1);
@@ -87,6 +102,8 @@ void Initialize(bool with_output, std::string_view program_name) {
     output_named = with_output;
     initialized = true;
   } catch (const allocation_problem&) {
+    throw;
+  } catch (const unexpected_error&) {
     throw;
   } catch (...) {
     throw unexpected_error();

@@ -25,6 +25,8 @@ int error_count = 0;
 int warning_count = 0;
 std::string program_name = "qlm";
 std::FILE* detail_stream = stderr;
+// The report being made is of a file that cannot be written.
+bool reporting_file_failure = false;
 
 // " 12": decimal images in reports have one leading blank.
 std::string Image(int n) {
@@ -124,6 +126,10 @@ void Report(std::string_view prefix, std::string_view text, std::string_view det
     Console::Put_Line(line);
   } else {
     log.Put_Line(line);
+    // A file that cannot be written often means a full disk: the log is
+    // written out at once, so that where it fails too this report and every
+    // later one reach the console.
+    if (reporting_file_failure) log.Flush_Buffer();
     // The report whose write found the log failing goes to the console too,
     // after the report of the failure.
     if (to_console) Console::Put_Line(line);
@@ -138,7 +144,10 @@ void Report_File_Failure(const Output_File::Handle& file, int error) {
   if (error == EPIPE) return;
   std::string detail = file.Name();
   detail.append(" (").append(std::strerror(error)).append(")");
+  bool outer = reporting_file_failure;
+  reporting_file_failure = true;
   Error(Constants::Message::M_4_4_A, detail, Subject{{file.Name(), std::strerror(error)}});
+  reporting_file_failure = outer;
 }
 
 }  // namespace
@@ -149,10 +158,11 @@ void Initialize(std::string_view log_name) {
   to_console = true;
   if (log_name.empty()) return;
   try {
-    log.Create(log_name);
+    log.Create(log_name, Output_File::Kind::Log);
     to_console = false;
   } catch (const Output_File::cannot_create_output_file&) {
-    // Reports stay on the console.
+    // Reports stay on the console, the first one saying why.
+    File_Not_Created(log_name);
   }
 }
 
@@ -204,6 +214,13 @@ void Usage_Error(std::string_view text, const Subject& subject) {
 void Set_Program_Name(std::string_view name) { program_name = name; }
 
 void Set_Detail_Stream(std::FILE* stream) { detail_stream = stream; }
+
+void File_Not_Created(std::string_view name) {
+  const std::string reason = Output_File::Create_Failure_Reason();
+  std::string detail(name);
+  detail.append(" (").append(reason).append(")");
+  Error(Constants::Message::M_4_4_A, detail, Subject{{name, reason}});
+}
 
 void Summary() {
   if (initialized && !to_console) {

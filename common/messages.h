@@ -50,6 +50,9 @@ void Warning(Constants::Message message, const Subject& subject);
 // command line ("qlm: TEXT").
 void Note(std::string_view text);
 void Usage_Error(std::string_view text, const Subject& subject = {});
+// A file that cannot be created: "4.4.A" with its name and the reason of the
+// last Output_File::Handle::Create that failed.
+void File_Not_Created(std::string_view name);
 // Closes the log, if any, and prints the summary line on the console.
 void Summary();
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace Output_File {
 
@@ -21,6 +22,20 @@ Disk platform_disk;
 Disk* run_disk = &platform_disk;  // the disk of the files created next
 Failure_Report failure_report = nullptr;
 bool any_failure = false;
+bool keep_existing = false;
+int create_error = 0;  // why the last Create failed: see Last_Create_Error
+std::vector<std::string> kept_files;
+
+// What a name held when Remember_Entry looked.
+struct Remembered_Entry {
+  std::string Name;
+  bool Entry_Found = false;
+  bool Target_Found = false;
+  struct stat Entry {};   // the entry itself (a link, not what it leads to)
+  struct stat Target {};  // the file the name leads to
+};
+Remembered_Entry remembered;
+bool entry_remembered = false;
 
 // The private files not yet installed, for removal by a signal handler: it
 // reads only this array, which changes with the signals held back.
@@ -78,6 +93,43 @@ bool Same_File(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool Same_Entry(const struct stat& a, const struct stat& b) {
+  return Same_File(a, b) && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+Remembered_Entry Look_At(const std::string& name) {
+  Remembered_Entry look;
+  look.Name = name;
+  look.Entry_Found = lstat(name.c_str(), &look.Entry) == 0;
+  look.Target_Found = stat(name.c_str(), &look.Target) == 0;
+  return look;
+}
+
+// False when Remember_Entry looked at the name and it holds something else
+// now; the remembered look is used up.
+bool Holds_Remembered_Entry(const std::string& name) {
+  if (!entry_remembered || remembered.Name != name) return true;
+  entry_remembered = false;
+  Remembered_Entry now = Look_At(name);
+  if (now.Entry_Found != remembered.Entry_Found || now.Target_Found != remembered.Target_Found) {
+    return false;
+  }
+  if (now.Entry_Found && !Same_Entry(now.Entry, remembered.Entry)) return false;
+  return !now.Target_Found || Same_Entry(now.Target, remembered.Target);
+}
+
+// A file that replaces another takes over its permission bits, and its group
+// where the user may give it (else it keeps the user's); a new file gets what
+// the file-creation mask leaves of 0666. Set-user-ID and the like are never
+// taken over: the new file has another owner.
+bool Give_Mode(int descriptor, const struct stat* old) {
+  if (old == nullptr) return fchmod(descriptor, New_File_Mode()) == 0;
+  if (fchown(descriptor, static_cast<uid_t>(-1), old->st_gid) != 0) {
+    // Not a group of the user's: the file stays in the user's own.
+  }
+  return fchmod(descriptor, old->st_mode & 0777) == 0;
+}
+
 // A document named by a device, a FIFO or a socket, or by the file open as
 // standard output (the output of "qlm doc /dev/stdout >doc.txt"), is
 // written as it stands: such an entry is never replaced.
@@ -87,6 +139,32 @@ bool Is_Written_In_Place(const std::string& name) {
   if (!S_ISREG(target.st_mode)) return true;
   struct stat standard_output {};
   return fstat(STDOUT_FILENO, &standard_output) == 0 && Same_File(target, standard_output);
+}
+
+// Opens a document written in place and checks that the file opened is the
+// one just judged, so that a name changed in between (a link to a device put
+// there) is refused: a link is followed only where one was found, and the
+// file opened must be the same file, of the same type, and no block device
+// or directory. The file open as standard output is emptied first.
+int Open_In_Place(const std::string& name) {
+  Remembered_Entry judged = Look_At(name);
+  if (!judged.Entry_Found || !judged.Target_Found) return -1;
+  int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (!S_ISLNK(judged.Entry.st_mode)) flags |= O_NOFOLLOW;
+  int descriptor = ::open(name.c_str(), flags);
+  if (descriptor < 0) {
+    create_error = errno;
+    return -1;
+  }
+  struct stat opened {};
+  bool sound = fstat(descriptor, &opened) == 0 && Same_Entry(opened, judged.Target) &&
+               !S_ISBLK(opened.st_mode) && !S_ISDIR(opened.st_mode);
+  if (sound && S_ISREG(opened.st_mode) && ftruncate(descriptor, 0) != 0) sound = false;
+  if (!sound) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
 }
 
 }  // namespace
@@ -135,8 +213,9 @@ void Handle::Release() {
 
 void Handle::Create(std::string_view name, Kind kind) {
   Release();
+  create_error = 0;
   std::string path(name);
-  if (path.empty()) throw cannot_create_output_file();
+  if (path.empty() || !Holds_Remembered_Entry(path)) throw cannot_create_output_file();
   // Standard output, a FIFO or a terminal named as the document is written
   // as it is. Any other name is only ever replaced, and only where it holds
   // a regular file, a link (never followed) or nothing: a device or a FIFO
@@ -144,22 +223,25 @@ void Handle::Create(std::string_view name, Kind kind) {
   // of a work file is never touched at all.
   bool in_place = kind == Kind::Document && Is_Written_In_Place(path);
   struct stat entry {};
-  if (!in_place && kind != Kind::Work && lstat(path.c_str(), &entry) == 0 &&
-      !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+  bool entry_found = !in_place && kind != Kind::Work && lstat(path.c_str(), &entry) == 0;
+  if (entry_found && !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
     throw cannot_create_output_file();
   }
+  const struct stat* replaced = entry_found && S_ISREG(entry.st_mode) ? &entry : nullptr;
   int descriptor = -1;
   int slot = -1;
   std::string private_name;
   if (in_place) {
-    descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    descriptor = Open_In_Place(path);
   } else {
     private_name = Private_Pattern(path);
     Signals_Held held;
     descriptor = mkostemp(private_name.data(), O_CLOEXEC);
+    if (descriptor < 0) create_error = errno;
     if (descriptor >= 0) {
       slot = Remember_Private_Name(private_name);
-      if (fchmod(descriptor, New_File_Mode()) != 0) {
+      if (!Give_Mode(descriptor, replaced)) {
+        create_error = errno;
         ::close(descriptor);
         ::unlink(private_name.c_str());
         descriptor = -1;
@@ -268,15 +350,26 @@ void Handle::Install() {
   Finish();
   if (in_place_ || kind_ == Kind::Work || private_name_.empty()) return;
   int error = 0;
+  bool keep_old = false;
   {
     Signals_Held held;
-    if (std::rename(private_name_.c_str(), name_.c_str()) != 0) {
-      error = errno;
-      ::unlink(private_name_.c_str());
+    struct stat entry {};
+    bool occupied = lstat(name_.c_str(), &entry) == 0;
+    if (occupied && S_ISDIR(entry.st_mode)) {
+      error = EISDIR;
+    } else if (occupied && !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+      error = EEXIST;  // a device or a FIFO put there during the run
+    } else {
+      keep_old = occupied && kind_ != Kind::Log && (failed_ || keep_existing);
     }
+    if (error == 0 && !keep_old && std::rename(private_name_.c_str(), name_.c_str()) != 0) {
+      error = errno;
+    }
+    if (error != 0 || keep_old) ::unlink(private_name_.c_str());
     Forget_Private_Name();
   }
   private_name_.clear();
+  if (keep_old) kept_files.push_back(name_);
   if (error != 0) Fail(error);
 }
 
@@ -310,6 +403,26 @@ void Set_Failure_Report(Failure_Report report) { failure_report = report; }
 
 bool Any_Failure() { return any_failure; }
 
+int Last_Create_Error() { return create_error; }
+
+std::string Create_Failure_Reason() {
+  return create_error == 0 ? std::string("not a regular file") : std::strerror(create_error);
+}
+
+void Keep_Existing_Files(bool keep) {
+  keep_existing = keep;
+  if (!keep) kept_files.clear();
+}
+
+const std::vector<std::string>& Kept_Files() { return kept_files; }
+
+void Remember_Entry(std::string_view name) {
+  remembered = Look_At(std::string(name));
+  entry_remembered = true;
+}
+
+void Forget_Entry() { entry_remembered = false; }
+
 // A directory is never taken for a file: it is not "existing output" and is
 // never removed.
 bool Exists(std::string_view name) {
@@ -319,9 +432,11 @@ bool Exists(std::string_view name) {
   if (lstat(path.c_str(), &entry) != 0) return false;
   if (S_ISLNK(entry.st_mode)) return true;
   if (S_ISDIR(entry.st_mode)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
+  // Opened without waiting and without following a link, so that a FIFO or a
+  // link put at the name since it was looked at holds nothing up.
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  ::close(descriptor);
   return true;
 }
 
@@ -332,7 +447,8 @@ bool Delete(std::string_view name) {
   auto status = std::filesystem::symlink_status(path, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) return true;
   if (status.type() == std::filesystem::file_type::directory) return false;
-  return std::remove(path.c_str()) == 0;
+  // Never a directory, even one put at the name since it was looked at.
+  return ::unlink(path.c_str()) == 0;
 }
 
 void Close_All() {

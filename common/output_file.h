@@ -7,7 +7,13 @@
 // (created exclusively, so no link planted there is followed) and renamed over
 // the final name once complete: an old file stays whole until the new one
 // exists, and an interrupted run leaves no cut file behind. The private files
-// are removed when the run is interrupted.
+// are removed when the run is interrupted. A file that replaces an old one
+// takes over its mode bits (and its group, where the user may give it); a new
+// file gets 0666 less the file-creation mask.
+//
+// A file that could not be written whole, or any file once the run has ended
+// early (Keep_Existing_Files), replaces no old file: the old one stays and the
+// new one is removed. Where there was none, what was written is installed.
 //
 // A write or close that the platform refuses is told once per file to the
 // failure report (see Set_Failure_Report); the handle then drops every
@@ -23,6 +29,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Output_File {
 
@@ -79,6 +86,9 @@ enum class Kind {
   // A work file: written privately, read back by its private name, never
   // installed; removed by Discard (or when the handle goes).
   Work,
+  // The error log: as Replaced, but installed whatever happened to the run,
+  // since it tells what did.
+  Log,
 };
 
 class Handle {
@@ -92,7 +102,10 @@ class Handle {
   // Creates the private file for the final name: cannot_create_output_file,
   // also when the final name holds a directory, or anything but a regular
   // file or a link (a device, a FIFO) and the file is no document written
-  // in place and no work file.
+  // in place and no work file, and when the name holds something else than
+  // Remember_Entry found there. A document written in place is checked
+  // once open: the file opened must be the one judged (a link at the name
+  // is never followed where there was none).
   void Create(std::string_view name, Kind kind = Kind::Replaced);
   // The writes raise write_error on a handle that is not open; after a
   // platform failure they drop their bytes.
@@ -125,7 +138,11 @@ class Handle {
   // its private name, to be read back, installed or discarded.
   void Finish();
   // Renames the private file over the final name (after Finish). The bytes
-  // written before a failure are installed too: nothing written is lost.
+  // written before a failure are installed where the final name held
+  // nothing: nothing written is lost. Where it holds a file, a failed file
+  // (or any, once Keep_Existing_Files holds) is removed instead and the old
+  // one kept (see Kept_Files). A device, FIFO or directory that appeared at
+  // the final name during the run is not replaced: a failure.
   void Install();
   // Installs the file and removes it again, with any older file of the final
   // name: what a contents table leaves once it is printed.
@@ -175,6 +192,28 @@ using Failure_Report = void (*)(const Handle& file, int error);
 void Set_Failure_Report(Failure_Report report);
 // True once any file of the run failed.
 bool Any_Failure();
+
+// Why the last Create failed: the platform's error number, or 0 where the
+// name was refused as it stands (a directory, a device, a FIFO, a name that
+// changed since it was judged).
+int Last_Create_Error();
+// The same as a reason to show: the platform's text, or "not a regular file".
+std::string Create_Failure_Reason();
+
+// The run ended early (a fault): from here on no file but the error log is
+// installed over an existing one. False: back to the usual rule, and
+// Kept_Files emptied.
+void Keep_Existing_Files(bool keep);
+// The final names whose old files were kept, in the order they were kept.
+const std::vector<std::string>& Kept_Files();
+
+// Notes what the name holds now (the entry and, through a link, the file it
+// leads to): the next Create of the name refuses it when the name then
+// holds anything else. Taken before a question to the user, whose answer
+// may come long after.
+void Remember_Entry(std::string_view name);
+// Drops what Remember_Entry noted, where no Create used it (the end of a run).
+void Forget_Entry();
 
 // True when the name is an entry of the folder other than a directory that
 // can be opened for reading, or a symbolic link (dangling or not), which the

@@ -38,6 +38,9 @@ struct table_file_too_short : std::exception {
 struct Table {
   Output_File::Handle File;
   bool Is_Open = false;
+  // The file could not be created, and that was reported: later lines try
+  // again, but report no more.
+  bool Create_Reported = false;
 };
 
 int current_table = 0;
@@ -192,6 +195,7 @@ void Initialize() {
   for (Table& table : tables) {
     table.File.Close();
     table.Is_Open = false;
+    table.Create_Reported = false;
   }
   previous_tables = false;
   Select_Table(0);
@@ -224,8 +228,15 @@ void Add_Line(int level, std::string_view text, std::string_view page_text) {
     Check_Range<0, Max_Natural_15>(level);
     Table& table = tables[current_table];
     if (!table.Is_Open) {
-      table.File.Create(File_Name());
+      try {
+        table.File.Create(File_Name());
+      } catch (const Output_File::cannot_create_output_file&) {
+        if (!table.Create_Reported) Messages::File_Not_Created(File_Name());
+        table.Create_Reported = true;
+        return;
+      }
       table.Is_Open = true;
+      table.Create_Reported = false;
     }
     char image[8] = {' '};
     auto digits = std::to_chars(image + 1, image + sizeof image, level);

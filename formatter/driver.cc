@@ -298,8 +298,12 @@ bool Replace_Existing_Output(const std::string& name, const Run_Settings& settin
   return true;
 }
 
+// What the name holds is judged before the question and must still be there
+// when the file is created: a name changed while the question waited (a link
+// to a device put in place of the file) is refused.
 bool Prepare_Output_File(const Run_Settings& settings) {
   std::string name = File_List::Output_Name();
+  Output_File::Remember_Entry(name);
   Output_Kind kind = Output_Kind_Of(name);
   if (kind == Output_Kind::File && Output_File::Exists(name) &&
       !Replace_Existing_Output(name, settings)) {
@@ -308,8 +312,16 @@ bool Prepare_Output_File(const Run_Settings& settings) {
   bool opened = kind != Output_Kind::Refused &&
                 Word_Processor::Open_Output_File(name, settings.Column_Offset, settings.No_Bold,
                                                  settings.No_Underline, settings.Utf8);
-  if (!opened) Messages::Error(Message::M_4_1_A, Messages::Subject{{name}});
-  return opened;
+  if (opened) return true;
+  // Where the platform refused the file (a folder without write permission),
+  // the detail line says why; a name refused as it stands is named alone.
+  if (kind != Output_Kind::Refused && Output_File::Last_Create_Error() != 0) {
+    const std::string reason = ": " + Output_File::Create_Failure_Reason();
+    Messages::Error(Message::M_4_1_A, Messages::Subject{{name, reason}});
+  } else {
+    Messages::Error(Message::M_4_1_A, Messages::Subject{{name}});
+  }
+  return false;
 }
 
 void Process_Argument(std::string_view entry) {
@@ -334,6 +346,7 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
   for (const std::string& entry : entries) Process_Argument(entry);
+  if (Word_Processor::Output_Failed()) Output_File::Keep_Existing_Files(true);
   Word_Processor::Close_Output_File();
 }
 
@@ -352,7 +365,12 @@ void Main_Run(Run_Settings& settings) {
   Source_Position::Set_Line_Number(0);
   Choose_Console();
   Console::Put_Line(Banner);
-  File_List::Initialize(true, Program_Name);
+  try {
+    File_List::Initialize(true, Program_Name);
+  } catch (const File_List::unexpected_error& problem) {
+    Messages::Error(Message::M_4_1_D, Messages::Subject{{problem.Detail}});
+    return;
+  }
   if (File_List::Count() < 2) {
     Help();
     settings.Unusable = !Help_Asked();
@@ -369,11 +387,16 @@ void Main_Run(Run_Settings& settings) {
 
 // Every file the run wrote is closed and installed before the summary, which
 // comes last and once; a file that cannot be written out is reported first.
-// After a fatal error the files keep what was written: nothing is lost.
+// After a run that ended early, an old file of a name stays as it was, and
+// each one kept is named; where there was none, the file keeps what was
+// written: nothing is lost.
 void Close_Files() {
   Index::Close();
   Contents::Close_All();
   Output_File::Close_All();
+  for (const std::string& name : Output_File::Kept_Files()) {
+    Console::Put_Line("  Old file kept: " + name);
+  }
 }
 
 }  // namespace
@@ -386,6 +409,7 @@ void Close_Files() {
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
   Work_Folder::Set({});
+  Output_File::Keep_Existing_Files(false);
   Messages::Reset();
   Macro::Initialize();
   Contents::Initialize();
@@ -400,6 +424,7 @@ int Run(int argc, const char* const* argv, long long line_limit, Output_File::Di
   try {
     Main_Run(settings);
   } catch (...) {
+    Output_File::Keep_Existing_Files(true);
     try {
       Messages::Error(Message::M_4_1_D);
     } catch (...) {
@@ -412,6 +437,9 @@ int Run(int argc, const char* const* argv, long long line_limit, Output_File::Di
   } catch (...) {
     // Nothing is left to report with.
   }
+  // What this run judged and kept concerns no later one.
+  Output_File::Keep_Existing_Files(false);
+  Output_File::Forget_Entry();
   Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
   if (settings.Unusable) return 2;

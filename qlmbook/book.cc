@@ -254,7 +254,7 @@ void Write_File(Book& book, const std::string& name, std::string_view bytes) {
   try {
     output.Create(name, Output_File::Kind::Document);
   } catch (const Output_File::cannot_create_output_file&) {
-    Say(name + ": " + std::strerror(errno != 0 ? errno : EIO));
+    Say(name + ": " + Output_File::Create_Failure_Reason());
     Fail(book, 1);
     throw stopped();
   }

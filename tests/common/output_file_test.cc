@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
@@ -170,6 +171,184 @@ TEST(Output_File, ModeOfANewFile) {
   EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
+size_t Entries_In(const std::string& folder) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                           std::filesystem::directory_iterator()));
+}
+
+mode_t Mode_Of(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
+  return status.st_mode & 07777;
+}
+
+// A replaced file keeps the old one's permission bits, whatever the mask
+// says, but never set-user-ID or set-group-ID (the new file has another
+// owner); its group too, where the user may give it (root may give any).
+TEST(Output_File, ReplacedFileKeepsItsMode) {
+  Temp_Dir dir;
+  const std::vector<std::pair<mode_t, mode_t>> modes = {{0600, 0600}, {0640, 0640},  {0664, 0664},
+                                                        {0604, 0604}, {04755, 0755}, {02770, 0770}};
+  mode_t before = umask(022);
+  for (const auto& [old_mode, new_mode] : modes) {
+    dir.Write("doc", "old");
+    ASSERT_EQ(chmod(dir.Path("doc").c_str(), old_mode), 0);
+    for (Output_File::Kind kind : {Output_File::Kind::Replaced, Output_File::Kind::Document}) {
+      Output_File::Handle file;
+      file.Create(dir.Path("doc"), kind);
+      file.Put("new");
+      file.Close();
+      EXPECT_EQ(dir.Read("doc"), "new");
+      EXPECT_EQ(Mode_Of(dir.Path("doc")), new_mode) << std::oct << old_mode;
+    }
+  }
+  umask(before);
+  if (geteuid() != 0) return;  // only root may give the file any group
+  const gid_t group = 4242;
+  ASSERT_EQ(chown(dir.Path("doc").c_str(), static_cast<uid_t>(-1), group), 0);
+  Output_File::Handle file;
+  file.Create(dir.Path("doc"));
+  file.Close();
+  struct stat status {};
+  ASSERT_EQ(stat(dir.Path("doc").c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, group);
+}
+
+// A file that could not be written whole replaces no old file: the old one
+// stays and is named as kept; where there was none, the bytes that reached
+// the disk are installed.
+TEST(Output_File, FailedFileReplacesNoOldOne) {
+  Temp_Dir dir;
+  dir.Write("old", "whole old file");
+  reported_failures.clear();
+  Output_File::Set_Failure_Report(&Note_Failure);
+  Output_File::Keep_Existing_Files(false);
+  for (const char* name : {"old", "fresh"}) {
+    Output_File::Filling_Disk disk(4);
+    Output_File::Use_Disk(disk);
+    Output_File::Handle file;
+    file.Create(dir.Path(name));
+    file.Put("cut short");
+    file.Close();
+    EXPECT_TRUE(file.Failed());
+  }
+  Output_File::Use_Disk(Output_File::Platform_Disk());
+  Output_File::Set_Failure_Report(nullptr);
+  EXPECT_EQ(dir.Read("old"), "whole old file");
+  EXPECT_EQ(dir.Read("fresh"), "cut ");
+  EXPECT_EQ(Output_File::Kept_Files(), std::vector<std::string>{dir.Path("old")});
+  EXPECT_EQ(reported_failures.size(), 2U);
+  EXPECT_EQ(Entries_In(dir.Root()), 2U);  // no private file left
+  Output_File::Keep_Existing_Files(false);
+  EXPECT_TRUE(Output_File::Kept_Files().empty());
+}
+
+// Once the run has ended early no old file is replaced, though the new one
+// was written whole; a new name is installed, and so is the error log.
+TEST(Output_File, RunEndedEarlyKeepsOldFiles) {
+  Temp_Dir dir;
+  dir.Write("qlm.idx", "old entries");
+  dir.Write("qlm.err", "old log");
+  std::filesystem::create_symlink("nowhere", dir.Path("cnt1.cnt"));
+  Output_File::Handle index;
+  Output_File::Handle table;
+  Output_File::Handle fresh;
+  Output_File::Handle log;
+  index.Create(dir.Path("qlm.idx"));
+  table.Create(dir.Path("cnt1.cnt"));
+  fresh.Create(dir.Path("cnt0.cnt"));
+  log.Create(dir.Path("qlm.err"), Output_File::Kind::Log);
+  for (Output_File::Handle* file : {&index, &table, &fresh, &log}) file->Put("new");
+  Output_File::Keep_Existing_Files(true);
+  for (Output_File::Handle* file : {&index, &table, &fresh, &log}) file->Close();
+  EXPECT_EQ(Output_File::Kept_Files(),
+            (std::vector<std::string>{dir.Path("qlm.idx"), dir.Path("cnt1.cnt")}));
+  Output_File::Keep_Existing_Files(false);
+  EXPECT_EQ(dir.Read("qlm.idx"), "old entries");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("cnt1.cnt")));
+  EXPECT_EQ(dir.Read("cnt0.cnt"), "new");
+  EXPECT_EQ(dir.Read("qlm.err"), "new");
+  EXPECT_EQ(Entries_In(dir.Root()), 4U);
+}
+
+// A name judged before a question must hold the same thing when the file is
+// created: another file, a link or a FIFO put there meanwhile is refused, and
+// so is a file where there was none.
+TEST(Output_File, NameChangedSinceItWasJudgedIsRefused) {
+  Temp_Dir dir;
+  const std::string doc = dir.Path("doc");
+  dir.Write("other", "other");
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  using Change = void (*)(const Temp_Dir&, const std::string&);
+  const std::vector<std::pair<const char*, Change>> changes = {
+      {"another file",
+       [](const Temp_Dir& d, const std::string& name) {
+         // Kept under another name: a removed file's inode could come back.
+         std::filesystem::rename(name, d.Path("judged"));
+         d.Write("doc", "planted");
+       }},
+      {"a link to a FIFO",
+       [](const Temp_Dir& d, const std::string& name) {
+         std::filesystem::remove(name);
+         std::filesystem::create_symlink(d.Path("fifo"), name);
+       }},
+      {"a link to a file",
+       [](const Temp_Dir& d, const std::string& name) {
+         std::filesystem::remove(name);
+         std::filesystem::create_symlink(d.Path("other"), name);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    dir.Write("doc", "judged");
+    Output_File::Remember_Entry(doc);
+    change(dir, doc);
+    Output_File::Handle file;
+    EXPECT_THROW(file.Create(doc, Output_File::Kind::Document),
+                 Output_File::cannot_create_output_file)
+        << what;
+    std::filesystem::remove(doc);
+  }
+  Output_File::Remember_Entry(doc);
+  dir.Write("doc", "appeared");
+  Output_File::Handle file;
+  EXPECT_THROW(file.Create(doc, Output_File::Kind::Document),
+               Output_File::cannot_create_output_file);
+  EXPECT_EQ(dir.Read("other"), "other");
+  // Unchanged, the name is taken; the look is used once.
+  Output_File::Remember_Entry(doc);
+  file.Create(doc, Output_File::Kind::Document);
+  file.Put("new");
+  file.Close();
+  EXPECT_EQ(dir.Read("doc"), "new");
+  file.Create(doc, Output_File::Kind::Document);
+  file.Discard();
+  EXPECT_EQ(Entries_In(dir.Root()), 4U);
+}
+
+// A FIFO or a folder put at the final name during the run is not replaced:
+// the file fails and is removed, the entry stays.
+TEST(Output_File, EntryPutAtTheNameDuringTheRunIsNotReplaced) {
+  Temp_Dir dir;
+  reported_failures.clear();
+  Output_File::Set_Failure_Report(&Note_Failure);
+  for (const char* name : {"cnt0.cnt", "qlm.idx"}) {
+    Output_File::Handle file;
+    file.Create(dir.Path(name));
+    file.Put("entries");
+    if (std::string(name) == "cnt0.cnt") {
+      ASSERT_EQ(mkfifo(dir.Path(name).c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(dir.Path(name));
+    }
+    file.Close();
+    EXPECT_TRUE(file.Failed());
+  }
+  Output_File::Set_Failure_Report(nullptr);
+  EXPECT_EQ(reported_failures,
+            (std::vector<std::string>{dir.Path("cnt0.cnt") + " 17", dir.Path("qlm.idx") + " 21"}));
+  EXPECT_EQ(Entries_In(dir.Root()), 2U);
+}
+
 // A work file is read back by its private name and never installed.
 TEST(Output_File, WorkFileStaysPrivate) {
   Temp_Dir dir;
@@ -192,6 +371,9 @@ TEST(Output_File, ExistsAndDelete) {
   EXPECT_TRUE(Output_File::Exists(dir.Path("there")));
   EXPECT_FALSE(Output_File::Exists(dir.Path("missing")));
   EXPECT_FALSE(Output_File::Exists(dir.Path("")));  // a directory is no file
+  // A FIFO nobody writes is there, and looking at it does not wait.
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  EXPECT_TRUE(Output_File::Exists(dir.Path("fifo")));
   EXPECT_TRUE(Output_File::Delete(dir.Path("missing")));
   EXPECT_TRUE(Output_File::Delete(dir.Path("there")));
   EXPECT_FALSE(Output_File::Exists(dir.Path("there")));

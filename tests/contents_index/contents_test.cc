@@ -20,8 +20,6 @@ namespace {
 const std::string Empty_Table = "Warning : 4.3.E. Current contents table is empty(doc: 0)\r\n";
 const std::string Too_Long = "Warning : 4.3.A. Contents line too long - truncated(doc: 0)\r\n";
 const std::string Print_Error = "Error   : 4.2.O. Internal error in Contents.Print(doc: 0)\r\n";
-const std::string Add_Line_Error =
-    "Error   : 4.2.B. Internal error in Contents.Add_Line(doc: 0)\r\n";
 
 // The indentation the engine puts before every nofill line with the default
 // left margin of 12.
@@ -282,14 +280,32 @@ TEST_F(Contents_Test, FileEndingInsideAnEntry) {
   EXPECT_EQ(Log(), Print_Error);
 }
 
+// A table file that cannot be created is named once, with the reason; each
+// later line tries again.
 TEST_F(Contents_Test, TableFileThatCannotBeCreated) {
   std::filesystem::create_directory("cnt0.cnt");
   Contents::Add_Line(0, "Lost", "1");
+  Contents::Add_Line(0, "Lost too", "1");
   std::filesystem::remove("cnt0.cnt");
   Contents::Add_Line(0, "Kept", "2");
   Contents::Close_All();
   EXPECT_EQ(Read("cnt0.cnt"), " 0\r\nKept\r\n2\r\n");
-  EXPECT_EQ(Log(), Add_Line_Error);
+  EXPECT_EQ(Log(), "Error   : 4.4.A. Cannot write file: cnt0.cnt (not a regular file)(doc: 0)\r\n");
+}
+
+// A current folder where no file can be made (here one that was removed;
+// one without write permission gives "Permission denied") is named with the
+// platform's reason.
+TEST_F(Contents_Test, TableFileInAFolderThatTakesNoFile) {
+  std::filesystem::create_directory("gone");
+  {
+    Current_Directory inside("gone");
+    std::filesystem::remove(std::filesystem::current_path());
+    Contents::Add_Line(0, "Lost", "1");
+    Contents::Close_All();
+  }
+  EXPECT_EQ(Log(),
+            "Error   : 4.4.A. Cannot write file: cnt0.cnt (No such file or directory)(doc: 0)\r\n");
 }
 
 TEST_F(Contents_Test, SelectTableOutsideTheTables) {

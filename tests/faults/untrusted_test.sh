@@ -310,7 +310,8 @@ source_kinds() {
 }
 
 # At most 1,000,000 names in the file list: response files that name many
-# options reach it exactly, one more name ends the run.
+# options reach it exactly, one more name ends the run with an error that
+# names the limit.
 many_names() {
   printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
   awk 'BEGIN { for (i = 0; i < 999999; i++) print "-db"; print "doc.qlm" }' >list
@@ -318,9 +319,160 @@ many_names() {
   summary out.txt >expected
   same expected stdout
   printf 'doc.qlm\n' >>list
-  run 1 "$qlm" @list out2.txt
+  run 1 "$qlm" @list out2.txt 2>stderr
   printf 'QLM, Version 1.2\nError   : 4.1.D. Unexpected fatal error(QLM: 0)\n   1 Error(s), No Warnings\n' >expected
   same expected stdout
+  printf 'qlm: error: the run stopped: more than 1000000 names in the file list (4.1.D)\n' >expected
+  same expected stderr
+}
+
+# A run that ends early (the document meets the size limit, 64 KiB, in the
+# middle) replaces no old file: the document, qlm.idx and the contents table
+# stay as they were, and each one kept is named. Without old files, what was
+# written is installed. Every text line is "line NNNNN" CR LF, 12 bytes; an
+# index entry and a contents line come before each line whose number ends in
+# 000. The first 64 KiB block is written, the second one fails: its last
+# byte is in "line 20922", which is source line 3 + 10923 + 2 * 11 = 10948.
+failed_run_keeps_old_files() {
+  {
+    printf '.np\n.nf\n.lm 1\n'
+    for ((i = 10000; i < 30000; i++)); do
+      ((i % 1000 != 0)) || printf '.index entry %d\n.cl Chapter %d\n' "$i" "$i"
+      printf 'line %d\n' "$i"
+    done
+  } >doc.qlm
+  run 0 "$qlm" doc.qlm out.txt
+  chmod 600 out.txt
+  for name in out.txt qlm.idx cnt0.cnt; do cp "$name" "old-$name"; done
+  local status=0
+  (ulimit -f 64 && exec timeout 60 "$qlm" -ow doc.qlm out.txt </dev/null >stdout) || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  {
+    printf 'QLM, Version 1.2\n  Output file: out.txt\n'
+    printf 'Error   : 4.4.A. Cannot write file: out.txt (File too large)(doc.qlm: 10948)\n'
+    printf '  Old file kept: out.txt\n  Old file kept: qlm.idx\n  Old file kept: cnt0.cnt\n'
+    printf '   1 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  for name in out.txt qlm.idx cnt0.cnt; do same "old-$name" "$name"; done
+  [ "$(stat -c %a out.txt)" = 600 ] || fail "the kept document changed its mode"
+  # Without old files the cut run installs what it wrote.
+  rm out.txt qlm.idx cnt0.cnt
+  status=0
+  (ulimit -f 64 && exec timeout 60 "$qlm" doc.qlm out.txt </dev/null >stdout) || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  head -n 2 expected >expected.new
+  sed -n 3p expected >>expected.new
+  printf '   1 Error(s), No Warnings\n' >>expected.new
+  same expected.new stdout
+  head -c 65536 old-out.txt >expected.txt
+  same expected.txt out.txt
+  # Entries 10000 to 20000 were made before the run ended: 11 of the 20.
+  head -n 13 old-qlm.idx >expected.idx
+  same expected.idx qlm.idx
+  [ -s cnt0.cnt ] || fail "the contents table written was not installed"
+  no_private_files
+}
+
+# Root answers "y" while the output name was changed into a link to a
+# device (a FIFO stands in for it): the run refuses the output with 4.1.A,
+# nothing reaches the device, the link and the old file stay.
+changed_while_asked() {
+  printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
+  printf 'old\n' >out.txt
+  mkfifo answer device
+  cat device >from_device &
+  local reader=$!
+  timeout 60 "$qlm" doc.qlm out.txt <answer >stdout &
+  local run_job=$!
+  exec 3>answer
+  for ((i = 0; i < 600; i++)); do
+    grep -q 'proceed' stdout && break
+    sleep 0.1
+  done
+  mv out.txt old.txt
+  ln -s device out.txt
+  printf 'y\n' >&3
+  exec 3>&-
+  local status=0
+  wait "$run_job" || status=$?
+  # Let the reader end where nothing was written (opened for reading and
+  # writing, the FIFO never waits for a partner).
+  exec 4<>device
+  exec 4>&-
+  wait "$reader" || true
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  {
+    printf 'QLM, Version 1.2\n  Output File out.txt Exists\n  Erase it and proceed (Y/N)? '
+    printf 'Error   : 4.1.A. Cannot create output file(QLM: 0)\n   1 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  [ ! -s from_device ] || fail "the document went into the device"
+  [ -L out.txt ] || fail "the link went"
+  printf 'old\n' >expected
+  same expected old.txt
+  no_private_files
+}
+
+# Fixed names and folders that take no file are named with 4.4.A or 4.1.A
+# and the reason: a FIFO or a folder at qlm.err, a folder at cnt0.cnt (once,
+# though two lines go to it), an output in a folder that does not exist, or
+# (not as root) in one without write permission.
+unusable_fixed_names() {
+  printf '.np\n.nf\n.lm 1\nText\n' >doc.qlm
+  printf 'Text\r\n' >expected.txt
+  mkfifo qlm.err
+  for output in out1.txt out2.txt; do
+    run 1 "$qlm" -el doc.qlm "$output"
+    {
+      printf 'QLM, Version 1.2\n'
+      printf 'Error   : 4.4.A. Cannot write file: qlm.err (not a regular file)(QLM: 0)\n'
+      printf '  Output file: %s\n   1 Error(s), No Warnings\n' "$output"
+    } >expected
+    same expected stdout
+    same expected.txt "$output"
+    if [ -p qlm.err ]; then
+      rm qlm.err
+      mkdir qlm.err
+    fi
+  done
+  [ -d qlm.err ] || fail "the folder at qlm.err went"
+  mkdir cnt0.cnt
+  printf '.np\n.nf\n.lm 1\n.cl One\n.cl Two\nText\n' >cnt.qlm
+  run 1 "$qlm" cnt.qlm out3.txt
+  {
+    printf 'QLM, Version 1.2\n  Output file: out3.txt\n'
+    printf 'Error   : 4.4.A. Cannot write file: cnt0.cnt (not a regular file)(cnt.qlm: 4)\n'
+    printf '   1 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  same expected.txt out3.txt
+  run 1 "$qlm" doc.qlm missing/out.txt 2>stderr
+  {
+    printf 'QLM, Version 1.2\n'
+    printf 'Error   : 4.1.A. Cannot create output file(QLM: 0)\n'
+    printf '   1 Error(s), No Warnings\n'
+  } >expected
+  same expected stdout
+  printf 'qlm: error: cannot create output file "missing/out.txt": No such file or directory (4.1.A); check that its folder exists and can be written\n' >expected
+  same expected stderr
+  if [ "$(id -u)" -ne 0 ]; then
+    mkdir closed
+    chmod 555 closed
+    run 1 "$qlm" doc.qlm closed/out.txt 2>stderr
+    {
+      printf 'QLM, Version 1.2\n'
+      printf 'Error   : 4.1.A. Cannot create output file(QLM: 0)\n'
+      printf '   1 Error(s), No Warnings\n'
+    } >expected
+    same expected stdout
+    printf 'qlm: error: cannot create output file "closed/out.txt": Permission denied (4.1.A); check that its folder exists and can be written\n' >expected
+    same expected stderr
+    chmod 755 closed
+  else
+    echo "as root every folder takes files: the write-permission part is skipped"
+  fi
+  no_private_files
 }
 
 # An index entry file line without an end is not read whole: the run fails
@@ -337,7 +489,7 @@ endless_index_line() {
 case "$case_name" in
   planted_links | dangling_output | two_runs_at_once | console_pipe_closed | document_pipe_closed | \
     closed_descriptors | size_limit | log_fails_mid_run | include_bomb | macro_bomb | source_kinds | many_names | \
-    endless_index_line)
+    endless_index_line | failed_run_keeps_old_files | changed_while_asked | unusable_fixed_names)
     "$case_name"
     ;;
   interrupted_term) interrupted TERM 143 ;;

@@ -314,7 +314,8 @@ TEST(Diagnostics, CommandLineAndFileFaults) {
       {"output_folder_missing",
        {"in.qlm", "nofolder/out.txt"},
        "Error   : 4.1.A. Cannot create output file(QLM: 0)\n" + Summary(1, 0),
-       "qlm: error: cannot create output file \"nofolder/out.txt\" (4.1.A); check that its folder "
+       "qlm: error: cannot create output file \"nofolder/out.txt\": No such file or directory "
+       "(4.1.A); check that its folder "
        "exists and can be written\n",
        1},
       {"offset_without_number",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_file.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -34,6 +35,28 @@ TEST(Driver, OutputThatIsAnInputUnderAnotherName) {
     EXPECT_EQ(Run_Formatter(arguments), 1) << arguments[0] << " " << arguments[1];
     EXPECT_EQ(dir.Read("b.qlm"), "Hello\n") << arguments[0] << " " << arguments[1];
   }
+}
+
+// A full disk with -el: the log fails with the first file that cannot be
+// written, and from then on every report reaches the console too, the
+// document's and qlm.idx's failures included.
+TEST(Driver, ReportsReachTheConsoleOnceTheLogFails) {
+  Temp_Dir dir;
+  dir.Write("doc.qlm", ".np\n.nf\n.lm 1\n.index alpha\nText\n.zz\n");
+  Current_Directory here(dir.Root());
+  const char* argv[] = {"qlm", "-el", "doc.qlm", "out.txt"};
+  Output_File::Filling_Disk full(0);
+  testing::internal::CaptureStdout();
+  int status = Driver::Run(4, argv, -1, full);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out,
+            "QLM, Version 1.2\n"
+            "  Output file: out.txt\n"
+            "Error   : 4.4.A. Cannot write file: qlm.err (No space left on device)(doc.qlm: 6)\n"
+            "Error   : 4.4.A. Cannot write file: out.txt (No space left on device)(doc.qlm: 6)\n"
+            "Error   : 4.4.A. Cannot write file: qlm.idx (No space left on device)(doc.qlm: 6)\n"
+            "   4 Error(s), No Warnings\n");
 }
 
 }  // namespace
