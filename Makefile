@@ -29,9 +29,9 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
-# merged, made by qlmbook straight from docs/ into $(BUILD)/manual, which is
-# made anew each time; the UTF-8 example is formatted with -u8. All rendered
-# as PDF and HTML too.
+# merged and the entries sorted by letters, made by qlmbook straight from
+# docs/ into $(BUILD)/manual, which is made anew each time; the UTF-8 example
+# is formatted with -u8. All rendered as PDF and HTML too.
 MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual"
 demo: deps
 	@bash .ci/need_packages $(DEJAVU)

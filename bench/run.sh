@@ -242,6 +242,8 @@ for n in $ENTRIES; do
   say "timing qlmidx and sort on $n entries ($RUNS runs each)"
   # qlmidx deletes qlm.idx: every run gets a fresh copy.
   COPY_IDX="$INPUTS/idx$n/qlm.idx" time_runs "qlmidx-$n" "$QLMIDX"
+  COPY_IDX="$INPUTS/idx$n/qlm.idx" time_runs "qlmidx-m-$n" "$QLMIDX" -m
+  COPY_IDX="$INPUTS/idx$n/qlm.idx" time_runs "qlmidx-mc-$n" "$QLMIDX" -m -c
   time_runs "sort-$n" env LC_ALL=C sort "$INPUTS/idx$n/entries.txt"
 done
 
@@ -311,8 +313,9 @@ fi
   printf '%-10s %-7s %12s %10s %10s %14s\n' entries program "input MB" "median s" "peak MiB" "peak/qlm.idx"
   for n in $ENTRIES; do
     size=$(bytes_of "$INPUTS/idx$n/qlm.idx")
-    for prog in qlmidx sort; do
-      awk -v n="$n" -v p="$prog" -v b="$size" -v t="$(median_wall "$prog-$n")" -v r="$(max_rss "$prog-$n")" \
+    for prog in qlmidx qlmidx-m qlmidx-mc sort; do
+      case $prog in qlmidx-m) label="-m" ;; qlmidx-mc) label="-m -c" ;; *) label=$prog ;; esac
+      awk -v n="$n" -v p="$label" -v b="$size" -v t="$(median_wall "$prog-$n")" -v r="$(max_rss "$prog-$n")" \
         'BEGIN { printf "%-10s %-7s %12.2f %10.4f %10.2f %14.2f\n", n, p, b / 1e6, t, r / 1024, r * 1024 / b }'
     done
   done
@@ -343,6 +346,17 @@ fi
   echo "  qlmidx on $big entries no slower than LC_ALL=C sort: qlmidx $(printf '%.3f' "$ti") s, sort $(printf '%.3f' "$ts") s, $(verdict "$(awk -v i="$ti" -v s="$ts" 'BEGIN { print (i <= s) }')")"
   ri=$(max_rss "qlmidx-$big"); si=$(bytes_of "$INPUTS/idx$big/qlm.idx")
   echo "  qlmidx peak memory below three times qlm.idx: $(awk -v r="$ri" -v s="$si" 'BEGIN { printf "%.2f", r * 1024 / s }') times, $(verdict "$(awk -v r="$ri" -v s="$si" 'BEGIN { print (r * 1024 < 3 * s) }')")"
+  # ratio_target TEXT A B LIMIT: the ratio B / A of two medians (or peaks)
+  # against its limit.
+  ratio_target() {
+    echo "  $1: $(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", b / a }')x (target $4x), $(verdict "$(awk -v a="$2" -v b="$3" -v l="$4" 'BEGIN { print (b <= l * a) }')")"
+  }
+  tm=$(median_wall "qlmidx-m-$big"); tc=$(median_wall "qlmidx-mc-$big")
+  rm_=$(max_rss "qlmidx-m-$big"); rc=$(max_rss "qlmidx-mc-$big")
+  ratio_target "qlmidx -m on $big entries, time against plain qlmidx" "$ti" "$tm" 1.5
+  ratio_target "qlmidx -m on $big entries, peak memory against plain qlmidx" "$ri" "$rm_" 1.2
+  ratio_target "qlmidx -m -c on $big entries, time against -m" "$tm" "$tc" 2
+  ratio_target "qlmidx -m -c on $big entries, peak memory against -m" "$rm_" "$rc" 2
   if [ "$NO_RENDER" = 0 ]; then
     echo
     echo "Rendering $RENDER_PAGES formatted pages ($(bytes_of "$INPUTS/render/pages.txt" | awk '{ printf "%.1f", $1 / 1e6 }') MB), median of $RENDER_RUNS runs;"

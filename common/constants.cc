@@ -138,7 +138,7 @@ constexpr std::array<Message_Detail, static_cast<size_t>(Message::Count)> Messag
     {"variable \"{1}\" could not be set", "", ""},
     {"", "the lines could not be skipped", ""},
     {"", "the top of the page could not be written", ""},
-    {"cannot read the index entry file \"{1}\"", "the index could not be made from the entries",
+    {"cannot read the index entry file \"{1}\"{2}", "the index could not be made from the entries",
      "format a document with index entries first"},
     {"macro \"{1}\" was called {2} times in a row without a source line", "",
      "a macro that calls itself needs a way to end"},

@@ -1,5 +1,6 @@
 #include "common/source_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,11 +72,41 @@ Handle::~Handle() {
   delete[] buffer_;
 }
 
-void Handle::Open(std::string_view name) {
+namespace {
+
+// Opens without blocking (a FIFO without a writer would wait for one), and
+// judges the opened file itself, so that nothing can be put in its place
+// between the check and the reading.
+std::FILE* Open_Regular_File(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) Refuse(std::strerror(errno));
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    Set_Open_Failure("not a regular file");
+    throw not_a_regular_file();
+  }
+  const int flags = fcntl(descriptor, F_GETFL);
+  std::FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
+                        ? nullptr
+                        : fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    Refuse(std::strerror(error));
+  }
+  return file;
+}
+
+}  // namespace
+
+void Handle::Open(std::string_view name, Accept accept) {
   Close();
   std::string path(name);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) Refuse(path.empty() ? std::strerror(ENOENT) : std::strerror(errno));
+  if (path.empty()) Refuse(std::strerror(ENOENT));
+  std::FILE* file =
+      accept == Accept::Only_Regular ? Open_Regular_File(path) : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) Refuse(std::strerror(errno));
   // A device other than a terminal (the random-number device) never ends.
   struct stat status {};
   if (fstat(fileno(file), &status) != 0 ||

@@ -16,6 +16,11 @@ namespace Source_File {
 struct cannot_open_input_file : std::exception {
   const char* what() const noexcept override { return "cannot_open_input_file"; }
 };
+// Opened for Only_Regular, the name is another kind of file (a FIFO, a
+// directory, a device).
+struct not_a_regular_file : cannot_open_input_file {
+  const char* what() const noexcept override { return "not_a_regular_file"; }
+};
 struct read_error : std::exception {
   const char* what() const noexcept override { return "read_error"; }
 };
@@ -44,6 +49,10 @@ enum class Line_Cut { At_Capacity, At_Blank };
 // (a character device for which the terminal test held).
 bool Is_Source_Kind(mode_t mode, bool terminal);
 
+// Which kinds of file Open takes: those of Is_Source_Kind, or regular files
+// only (a file of fixed content that a run reads whole).
+enum class Accept { Sources, Only_Regular };
+
 class Handle {
  public:
   Handle() = default;
@@ -52,8 +61,9 @@ class Handle {
   ~Handle();
 
   // Opens the file for reading: cannot_open_input_file, also for a file of
-  // another kind than Is_Source_Kind allows.
-  void Open(std::string_view name);
+  // another kind than Is_Source_Kind allows. With Only_Regular any other
+  // kind is not_a_regular_file, found without waiting for a FIFO's writer.
+  void Open(std::string_view name, Accept accept = Accept::Sources);
   // The open file is a regular file (not a FIFO or a terminal).
   bool Is_Regular() const { return regular_; }
   // Reads the next line into Item and returns the number of characters

@@ -1,6 +1,8 @@
 // The index generator on arbitrary "qlm.idx" bytes, without and with its
-// pages merged (-m), and counting UTF-8 characters as columns (-u8), in a
-// private temporary directory; standard output is /dev/null.
+// pages merged (-m), counting UTF-8 characters as columns (-u8), and sorted
+// by letters (-c), also with sub-entries ("main!sub") and cross-references
+// ("|see ") merged, in a private temporary directory; standard output is
+// /dev/null. The seeds from the end-to-end cases hold such texts.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run_On(data, size, {"-m"});
   // The same entries as UTF-8, measured in display columns.
   Run_On(data, size, {"-u8"});
+  // Sorted by letters, plain and merged, in bytes and in columns.
+  Run_On(data, size, {"-c"});
+  Run_On(data, size, {"-m", "-c"});
+  Run_On(data, size, {"-m", "-c", "-u8"});
   fs::current_path(Fuzz::Start_Dir());
   return 0;
 }

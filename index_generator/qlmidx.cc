@@ -9,12 +9,15 @@
 #include "common/output_file.h"
 #include "common/source_position.h"
 #include "common/work_folder.h"
+#include "index_generator/qlmidx_pages.h"
+#include "index_generator/qlmidx_read.h"
+#include "index_generator/qlmidx_sort.h"
 
 namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Utf8, Work, Invalid };
+enum class Option_Kind { Help, Merge, Collate, Utf8, Work, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -22,10 +25,11 @@ struct Option_Entry {
 };
 
 constexpr Option_Entry Option_Table[] = {
-    {{'h', ' '}, Option_Kind::Help},  {{'H', ' '}, Option_Kind::Help},
-    {{'m', ' '}, Option_Kind::Merge}, {{'M', ' '}, Option_Kind::Merge},
-    {{'u', '8'}, Option_Kind::Utf8},  {{'U', '8'}, Option_Kind::Utf8},
-    {{'w', 'd'}, Option_Kind::Work},  {{'W', 'D'}, Option_Kind::Work},
+    {{'h', ' '}, Option_Kind::Help},    {{'H', ' '}, Option_Kind::Help},
+    {{'m', ' '}, Option_Kind::Merge},   {{'M', ' '}, Option_Kind::Merge},
+    {{'c', ' '}, Option_Kind::Collate}, {{'C', ' '}, Option_Kind::Collate},
+    {{'u', '8'}, Option_Kind::Utf8},    {{'U', '8'}, Option_Kind::Utf8},
+    {{'w', 'd'}, Option_Kind::Work},    {{'W', 'D'}, Option_Kind::Work},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -35,7 +39,7 @@ Option_Kind Find_Option(const char (&key)[2]) {
   return Option_Kind::Invalid;
 }
 
-// The options as the help text names them: "-h, -m, -u8".
+// The options as the help text names them: "-h, -m, -c, -u8, -wdDIR".
 std::string Option_Names() {
   std::string names;
   for (const Option_Entry& entry : Option_Table) {
@@ -48,12 +52,23 @@ void Show_Help() {
   Console::Put_Line("Syntax: qlmidx");
   Console::Put_Line("Options:");
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
+  Console::Put_Line("  c or C    Sort by letters, ignoring case and accents");
   Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
   Console::Put_Line("  wdDIR     Read qlm.idx and write qlmidx.qlm in DIR");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
   Console::Put_Line(last);
+}
+
+// qlm.idx could not be read, for the reason given (none when it is missing).
+// The report line is the one of a missing file; the detail line adds the
+// reason where there is one (": not a regular file").
+void Report_Not_Found(std::string_view reason) {
+  std::string input = Work_Folder::Path(Input_File_Name);
+  std::string detail = " -- ";
+  detail.append(input).append(" not found");
+  Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{input, reason}});
 }
 
 }  // namespace
@@ -67,6 +82,10 @@ void Process_Option(Run_State& state, std::string_view argument) {
   Option_Kind kind = Find_Option(key);
   if (kind == Option_Kind::Merge) {
     state.Merge_Pages = true;
+    return;
+  }
+  if (kind == Option_Kind::Collate) {
+    state.Collate = true;
     return;
   }
   if (kind == Option_Kind::Utf8) {
@@ -109,11 +128,11 @@ int Run(Output_File::Disk& disk) {
   } catch (const file_not_written&) {
     // Named where it failed; the old files stay as they were.
     Messages::Summary();
+  } catch (const input_not_regular_file&) {
+    Report_Not_Found(": not a regular file");
+    Messages::Summary();
   } catch (const cannot_open_input_file&) {
-    std::string detail = " -- ";
-    std::string input = Work_Folder::Path(Input_File_Name);
-    detail.append(input).append(" not found");
-    Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{input}});
+    Report_Not_Found("");
     Messages::Summary();
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_Y);

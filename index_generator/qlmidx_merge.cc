@@ -1,15 +1,17 @@
-// Option -m: the records of one entry text become one entry whose page list
-// holds each page once, consecutive pages as ranges.
+#include "index_generator/qlmidx_merge.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/characters.h"
 #include "common/output_file.h"
 #include "common/utf8_text.h"
-#include "index_generator/qlmidx.h"
+#include "index_generator/qlmidx_collate.h"
 
 namespace Qlmidx {
 
@@ -57,7 +59,11 @@ bool Split_Record(std::string_view record, Record_Parts& parts) {
                                                    : nullptr;
   if (in_number == nullptr) return false;
   size_t start = record.size() - 1;
-  while (start > 0 && in_number(record[start - 1])) --start;
+  if (in_number == Is_Digit) {
+    while (start > 0 && Is_Digit(record[start - 1])) --start;
+  } else {
+    while (start > 0 && in_number(record[start - 1])) --start;
+  }
   if (start > 0 && !Is_Blank_Like(record[start - 1])) return false;
   size_t text_end = start;
   while (text_end > 0 && Is_Blank_Like(record[text_end - 1])) --text_end;
@@ -103,9 +109,15 @@ bool Is_Next_Decimal(std::string_view before, std::string_view after) {
          after[changed] == before[changed] + 1 && zeros_from(changed + 1);
 }
 
-void Merged_Entry::Start(std::string_view entry_text) {
+void Merged_Entry::Start(std::string_view entry_text, size_t level) {
   entry_text_ = entry_text;
+  indent_ = 2 * level;
   pages_.clear();
+  references_.clear();
+}
+
+void Merged_Entry::Add_Reference(Reference kind, std::string_view target) {
+  references_.push_back({kind == Reference::See_Also ? See_Also_Prefix : See_Prefix, target});
 }
 
 void Merged_Entry::Add_Page(const Record_Parts& parts) {
@@ -146,11 +158,34 @@ void Merged_Entry::Make_Parts() {
     size_t last = first;
     while (last + 1 < pages_.size() && next(pages_[last], pages_[last + 1])) ++last;
     if (last - first >= 2) {
-      parts_.push_back({pages_[first].Text, pages_[last].Text});
+      parts_.push_back({{}, pages_[first].Text, pages_[last].Text});
     } else {
-      for (size_t i = first; i <= last; ++i) parts_.push_back({pages_[i].Text, {}});
+      for (size_t i = first; i <= last; ++i) parts_.push_back({{}, pages_[i].Text});
     }
     first = last + 1;
+  }
+  for (Part& part : parts_) part.Width = part.Length();
+  // The cross-references follow, each once, in the order of their texts.
+  const auto reference_before = [this](const Part& left, const Part& right) {
+    if (left.Prefix != right.Prefix) return left.Prefix == See_Prefix;
+    if (collation_ == nullptr) return left.First < right.First;
+    std::string left_key, right_key;
+    collation_->Append_Key(left.First, left_key);
+    collation_->Append_Key(right.First, right_key);
+    if (const int order = left_key.compare(right_key)) return order < 0;
+    return collation_->Compare_Ties(left.First, right.First) < 0;
+  };
+  std::sort(references_.begin(), references_.end(), reference_before);
+  for (size_t i = 0; i < references_.size(); ++i) {
+    const Part& reference = references_[i];
+    if (i > 0 && reference.Prefix == references_[i - 1].Prefix &&
+        reference.First == references_[i - 1].First) {
+      continue;
+    }
+    Part part = reference;
+    part.Width = part.Prefix.size() + Text_Width(part.First, measure_);
+    part.After_Semicolon = !parts_.empty();
+    parts_.push_back(part);
   }
 }
 
@@ -158,7 +193,7 @@ size_t Merged_Entry::Take_Parts(size_t first, size_t room) const {
   size_t end = first;
   size_t length = 0;
   while (end < parts_.size()) {
-    const size_t longer = length + (end > first ? 2 : 0) + parts_[end].Length();
+    const size_t longer = length + (end > first ? 2 : 0) + parts_[end].Width;
     const size_t comma = end + 1 < parts_.size() ? 1 : 0;
     if (longer + comma > room) break;
     length = longer;
@@ -172,38 +207,42 @@ size_t Merged_Entry::Take_Parts(size_t first, size_t room) const {
 void Merged_Entry::Put_Line(size_t first, size_t last, bool with_text) {
   const bool more = last < parts_.size();
   size_t length = first == last ? 0 : (more ? 1 : 0);
-  for (size_t i = first; i < last; ++i) length += (i > first ? 2 : 0) + parts_[i].Length();
+  for (size_t i = first; i < last; ++i) length += (i > first ? 2 : 0) + parts_[i].Width;
   size_t blanks = width_ - length;
   if (with_text) {
+    lines_.append(indent_, ' ');
     lines_.append(entry_text_);
     blanks -= text_width_;
   }
   lines_.append(blanks, ' ');
   for (size_t i = first; i < last; ++i) {
-    if (i > first) lines_.append(", ");
+    if (i > first) lines_.append(parts_[i].After_Semicolon ? "; " : ", ");
+    lines_.append(parts_[i].Prefix);
     lines_.append(parts_[i].First);
     if (!parts_[i].Last.empty()) {
       lines_.append("-");
       lines_.append(parts_[i].Last);
     }
   }
-  if (more && first != last) lines_.append(",");
+  if (more && first != last) lines_.append(parts_[last].After_Semicolon ? ";" : ",");
   line_ends_.push_back(lines_.size());
 }
 
-bool Merged_Entry::Lay_Out(size_t width, bool columns) {
+bool Merged_Entry::Lay_Out(size_t width, Measure measure) {
   width_ = width;
+  measure_ = measure;
   lines_.clear();
   line_ends_.clear();
   Make_Parts();
   // The record ends in the page text, so the entry text is shorter than the
   // width.
-  text_width_ = columns ? static_cast<size_t>(Utf8_Text::Width(entry_text_)) : entry_text_.size();
+  text_width_ = indent_ + Text_Width(entry_text_, measure);
   const size_t text_width = text_width_;
   if (text_width >= width) return false;
   const size_t on_text_line = Take_Parts(0, width - text_width - 1);
-  // A text line without the entry's pages must not read as a heading.
-  if (on_text_line == 0 && text_width < 2) return false;
+  // A text line without the entry's pages must not read as a heading, nor
+  // as a line of blanks.
+  if (on_text_line == 0 && (text_width < 2 || entry_text_.empty())) return false;
   Put_Line(0, on_text_line, true);
   for (size_t first = on_text_line; first < parts_.size();) {
     const size_t last =
@@ -217,42 +256,120 @@ bool Merged_Entry::Lay_Out(size_t width, bool columns) {
 
 namespace {
 
-// The first character of a record in upper case: its first byte, or with
-// -u8 its first character.
-std::string_view Upper_Letter(std::string_view record, bool columns, char (&letter)[4]) {
-  if (!columns) {
-    letter[0] = To_Upper(record[0]);
-    return std::string_view(letter, 1);
+// Where a record that ends in a page number is cut: the end of its entry
+// text and the start of its page text (records are at most
+// Line_Reader::Max_Line_Length long), and whether the page is roman.
+class Record_Cut {
+ public:
+  Record_Cut() = default;
+  explicit Record_Cut(std::string_view record, const Record_Parts& parts)
+      : bits_(static_cast<uint32_t>(parts.Entry_Text.size()) |
+              static_cast<uint32_t>(parts.Page_Text.data() - record.data()) << 15 |
+              (parts.Roman ? uint32_t{1} << 30 : 0)) {}
+  Record_Parts Parts(std::string_view record) const {
+    return {record.substr(0, bits_ & Mask), record.substr((bits_ >> 15) & Mask),
+            (bits_ >> 30) != 0};
   }
-  return std::string_view(letter, Utf8_Text::Upper_First(record, letter));
-}
 
-// Records(I) is the record at place I of the sorted order; with Columns the
-// width is in display columns.
-template <typename Records>
-size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t count, size_t width,
-                    size_t body_lines, bool columns) {
-  std::vector<Record_Parts> parts(count);
-  std::vector<size_t> merging;  // positions in Order of the records that can be merged
+ private:
+  static constexpr uint32_t Mask = (uint32_t{1} << 15) - 1;
+  uint32_t bits_ = 0;
+};
+static_assert(Line_Reader::Max_Line_Length < (size_t{1} << 15));
+
+constexpr uint32_t No_Group = std::numeric_limits<uint32_t>::max();
+
+// The groups of the records of one entry text, numbered in the order of
+// their first records, found by the hash of the text.
+class Text_Groups {
+ public:
+  // The group of the text, a new one (First its first record) when the
+  // text has none yet.
+  uint32_t Find(std::string_view text, uint32_t first,
+                const std::vector<std::string_view>& texts_of_groups) {
+    if (2 * (firsts_.size() + 1) > slots_.size()) Grow(texts_of_groups);
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = std::hash<std::string_view>()(text) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t group = slots_[slot];
+      if (group == No_Group) {
+        slots_[slot] = static_cast<uint32_t>(firsts_.size());
+        firsts_.push_back(first);
+        return slots_[slot];
+      }
+      if (texts_of_groups[group] == text) return group;
+    }
+  }
+  uint32_t First(uint32_t group) const { return firsts_[group]; }
+  size_t Count() const { return firsts_.size(); }
+
+ private:
+  void Grow(const std::vector<std::string_view>& texts_of_groups) {
+    std::vector<uint32_t> old(std::max<size_t>(1024, 2 * slots_.size()), No_Group);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const uint32_t group : old) {
+      if (group == No_Group) continue;
+      size_t slot = std::hash<std::string_view>()(texts_of_groups[group]) & mask;
+      while (slots_[slot] != No_Group) slot = (slot + 1) & mask;
+      slots_[slot] = group;
+    }
+  }
+
+  std::vector<uint32_t> slots_;
+  std::vector<uint32_t> firsts_;  // the first record of each group
+};
+
+}  // namespace
+
+std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
+                                           const std::vector<std::string_view>& order, size_t width,
+                                           size_t body_lines, Measure measure) {
+  const size_t count = order.size();
+  // Each record is cut once. The records of one entry text are neighbours
+  // after the sort unless some other text sorts among their page numbers (a
+  // text that goes on with blanks and digits does), so they are gathered by
+  // text, in one pass: a text other than the one before is looked up.
+  std::vector<Record_Cut> cuts(count);
+  std::vector<uint32_t> group_of(count, No_Group);
+  std::vector<std::string_view> texts_of_groups;
+  Text_Groups groups;
+  std::string_view previous_text;
+  constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
+  const auto fetch_ahead = [&order](size_t i) {
+    if (i + Fetch_Ahead < order.size()) {
+      const std::string_view ahead = order[i + Fetch_Ahead];
+      __builtin_prefetch(ahead.data());
+      __builtin_prefetch(ahead.data() + ahead.size() - 1);
+    }
+  };
   for (size_t i = 0; i < count; ++i) {
-    if (Split_Record(records(i), parts[i])) merging.push_back(i);
+    fetch_ahead(i);
+    Record_Parts parts;
+    if (!Split_Record(order[i], parts)) continue;
+    if (Has_Structure(parts.Entry_Text)) return std::nullopt;
+    cuts[i] = Record_Cut(order[i], parts);
+    if (i > 0 && group_of[i - 1] != No_Group && parts.Entry_Text == previous_text) {
+      group_of[i] = group_of[i - 1];
+    } else {
+      group_of[i] = groups.Find(parts.Entry_Text, static_cast<uint32_t>(i), texts_of_groups);
+      if (group_of[i] == texts_of_groups.size()) texts_of_groups.push_back(parts.Entry_Text);
+    }
+    previous_text = parts.Entry_Text;
   }
-  // The records of one entry text are neighbours after the sort unless some
-  // other text sorts among their page numbers (a text that goes on with
-  // blanks and digits does), so they are gathered by text. Kept in sort order
-  // within each text, the first of a group is the one that comes first.
-  std::stable_sort(merging.begin(), merging.end(), [&parts](size_t left, size_t right) {
-    return parts[left].Entry_Text < parts[right].Entry_Text;
-  });
-  constexpr size_t Not_Merged = std::numeric_limits<size_t>::max();
-  constexpr size_t Later_In_Group = Not_Merged - 1;
-  // For the first record of a group its place in Merging, for the others
-  // Later_In_Group.
-  std::vector<size_t> group_of(count, Not_Merged);
-  for (size_t i = 0; i < merging.size(); ++i) {
-    const bool starts = i == 0 || parts[merging[i]].Entry_Text != parts[merging[i - 1]].Entry_Text;
-    group_of[merging[i]] = starts ? i : Later_In_Group;
+  // The records of every group together, in sort order within each.
+  std::vector<uint32_t> group_end(groups.Count() + 1, 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (group_of[i] != No_Group) ++group_end[group_of[i] + 1];
   }
+  for (size_t g = 1; g < group_end.size(); ++g) group_end[g] += group_end[g - 1];
+  std::vector<uint32_t> grouped(group_end.back());
+  {
+    std::vector<uint32_t> next(group_end.begin(), group_end.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+      if (group_of[i] != No_Group) grouped[next[group_of[i]]++] = static_cast<uint32_t>(i);
+    }
+  }
+  texts_of_groups = {};
 
   std::string heading;
   std::string letter;  // of the group being written
@@ -266,66 +383,51 @@ size_t Write_Merged(Output_File::Handle& work, const Records& records, size_t co
     put(heading);
     put(heading);
   };
-  // Blank lines up to the end of the column. Is_Heading shows them empty
-  // whatever their number, and what follows them is an entry line, which
-  // shows alike after either answer of Is_Heading.
-  const auto fill_column = [&put, &filler, &lines, body_lines] {
+  // Blank lines up to the end of the side. The pages show them empty
+  // (Blank_Lines_Empty) whatever their number, and what follows them is an
+  // entry line, which shows alike after either answer of Is_Heading.
+  const auto fill_side = [&put, &filler, &lines, body_lines] {
     while (lines % body_lines != 0) put(filler);
   };
   Merged_Entry entry;
   for (size_t i = 0; i < count; ++i) {
-    const size_t group = group_of[i];
-    if (group == Later_In_Group) continue;
+    const uint32_t group = group_of[i];
+    if (group != No_Group && groups.First(group) != i) continue;
+    fetch_ahead(i);
     char upper[4];
-    const std::string_view first = Upper_Letter(records(i), columns, upper);
-    const bool starts_letter = lines == 0 || first != letter;
+    const std::string_view first = Upper_First(order[i], measure, upper);
+    const bool starts_letter = lines == 0 || !Same_Letter(first, letter);
     if (starts_letter) {
       letter.assign(first);
-      const size_t letter_width = columns ? static_cast<size_t>(Utf8_Text::Width(first)) : 1;
+      const size_t letter_width = Text_Width(first, measure);
       heading.assign(first);
       heading.append(width > letter_width ? width - letter_width : 0, ' ');
     }
-    const std::string_view text = parts[i].Entry_Text;
-    size_t group_end = group;
-    if (group != Not_Merged) {
-      entry.Start(text);
-      while (group_end < merging.size() && parts[merging[group_end]].Entry_Text == text) {
-        entry.Add_Page(parts[merging[group_end++]]);
+    if (group != No_Group) {
+      entry.Start(cuts[i].Parts(order[i]).Entry_Text);
+      for (size_t k = group_end[group]; k < group_end[group + 1]; ++k) {
+        entry.Add_Page(cuts[grouped[k]].Parts(order[grouped[k]]));
       }
     }
-    if (group == Not_Merged || !entry.Lay_Out(width, columns)) {
+    if (group == No_Group || !entry.Lay_Out(width, measure)) {
       if (starts_letter) put_heading();
-      if (group == Not_Merged) {
-        put(records(i));
+      if (group == No_Group) {
+        put(order[i]);
       } else {
-        for (size_t k = group; k < group_end; ++k) put(records(merging[k]));
+        for (size_t k = group_end[group]; k < group_end[group + 1]; ++k) put(order[grouped[k]]);
       }
       continue;
     }
     if (starts_letter) put_heading();
     const size_t entry_lines = entry.Line_Count();
-    // Only an entry longer than a column is split between columns.
+    // Only an entry longer than a side is split between sides.
     const size_t offset = lines % body_lines;
     if (offset > 0 && offset + entry_lines > body_lines && entry_lines <= body_lines) {
-      fill_column();
+      fill_side();
     }
     for (size_t k = 0; k < entry_lines; ++k) put(entry.Line(k));
   }
   return lines;
-}
-
-}  // namespace
-
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<const char*>& order,
-                            size_t width, size_t body_lines) {
-  const auto records = [&order, width](size_t i) { return std::string_view(order[i], width); };
-  return Write_Merged(work, records, order.size(), width, body_lines, false);
-}
-
-size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
-                            size_t width, size_t body_lines) {
-  const auto records = [&order](size_t i) { return order[i]; };
-  return Write_Merged(work, records, order.size(), width, body_lines, true);
 }
 
 }  // namespace Qlmidx

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "index_generator/qlmidx.h"
+#include "index_generator/qlmidx_pages.h"
+#include "index_generator/qlmidx_read.h"
+#include "index_generator/qlmidx_sort.h"
 #include "tests/common/temp_dir.h"
 
 namespace {

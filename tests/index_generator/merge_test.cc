@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "index_generator/qlmidx.h"
+#include "index_generator/qlmidx_merge.h"
+#include "index_generator/qlmidx_sort.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(Is_Next_Decimal, HoldsForOneMoreAtAnyLength) {
 // The lines of an entry laid out in Width, or none when it cannot be.
 std::vector<std::string> Lay_Out(const std::string& entry_text,
                                  const std::vector<std::string>& pages, size_t width,
-                                 bool columns = false) {
+                                 Qlmidx::Measure measure = Qlmidx::Measure::Bytes) {
   Qlmidx::Merged_Entry entry;
   entry.Start(entry_text);
   for (const std::string& page : pages) {
@@ -88,7 +89,7 @@ std::vector<std::string> Lay_Out(const std::string& entry_text,
     entry.Add_Page(parts);
   }
   std::vector<std::string> lines;
-  if (!entry.Lay_Out(width, columns)) return lines;
+  if (!entry.Lay_Out(width, measure)) return lines;
   for (size_t i = 0; i < entry.Line_Count(); ++i) lines.emplace_back(entry.Line(i));
   return lines;
 }
@@ -111,8 +112,9 @@ TEST(Merged_Entry, ListsEachPageOnceRomanFirstWithRanges) {
 // With -u8 the entry text is measured in display columns: the lines have
 // the width in columns, more bytes than columns where the text has accents.
 TEST(Merged_Entry, ColumnsOfAUtf8EntryText) {
-  EXPECT_EQ(Lay_Out("\xC3\xA9lan", {"3", "1", "2"}, 12, true), Lines{"\xC3\xA9lan     1-3"});
-  EXPECT_EQ(Lay_Out("\xE4\xB8\xAD\xE6\x96\x87", {"1", "3", "5", "7"}, 10, true),
+  EXPECT_EQ(Lay_Out("\xC3\xA9lan", {"3", "1", "2"}, 12, Qlmidx::Measure::Columns),
+            Lines{"\xC3\xA9lan     1-3"});
+  EXPECT_EQ(Lay_Out("\xE4\xB8\xAD\xE6\x96\x87", {"1", "3", "5", "7"}, 10, Qlmidx::Measure::Columns),
             (Lines{"\xE4\xB8\xAD\xE6\x96\x87 1, 3,", "      5, 7"}));
   // Counted in bytes the same text is wider and leaves less room.
   EXPECT_EQ(Lay_Out("\xC3\xA9lan", {"3", "1", "2"}, 12), Lines{"\xC3\xA9lan    1-3"});

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "index_generator/qlmidx.h"
+#include "index_generator/qlmidx_sort.h"
 #include "tests/common/temp_dir.h"
 
 namespace {

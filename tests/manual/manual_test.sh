@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Formats the user manual (docs/manual.qlm) and its index, as "make demo"
-# does (the index with its pages merged, -m) and also without -m, and checks
+# does (the index with its pages merged and sorted by letters, -m -c) and
+# also without options, and checks
 # that
 #   - the runs (qlm, qlmidx, qlm) report no error and no warning;
 #   - every line of the contents table names a heading that is on the page
@@ -41,7 +42,7 @@ run qlmidx "$qlmidx"
 run qlm-index "$qlm" idxhead.qlm qlmidx.qlm index.txt
 [ ! -e qlm.idx ] || fail "qlmidx left qlm.idx behind"
 mv qlm.idx.kept qlm.idx
-run qlmidx-merged "$qlmidx" -m
+run qlmidx-merged "$qlmidx" -m -c
 run qlm-index-merged "$qlm" idxhead.qlm qlmidx.qlm index-merged.txt
 [ ! -e qlm.idx ] || fail "qlmidx -m left qlm.idx behind"
 ls cnt?.cnt >/dev/null 2>&1 && fail "a contents file was left behind"
@@ -102,7 +103,9 @@ done <contents.lines
 # Index entries: two columns of 35 characters, at columns 12 and 56, read
 # column by column. A merged entry lists its pages as "3, 5-7"; the list may
 # go on onto continuation lines (four blanks or more at the left), every line
-# but the last ending in ",". Entries whose pages are all arabic are checked.
+# but the last ending in "," (or ";" before a cross-reference). A sub-entry
+# (two or four blanks at the left) is taken with its own text. Entries whose
+# pages are all arabic are checked.
 index_entries() {
   awk 'BEGIN { RS = "\f" }
   {
@@ -112,19 +115,23 @@ index_entries() {
       for (i = 1; i <= n; i++) {
         part = substr(lines[i], c == 0 ? 12 : 56, 35)
         sub(/ +$/, "", part)
-        if (entry ~ /,$/ && part ~ /^    +[^ ]/) {
+        if (entry ~ /[,;]$/ && part ~ /^    +[^ ]/) {
           sub(/^ +/, " ", part)
           entry = entry part
           continue
         }
         if (entry != "") print entry
         entry = part ~ /^[^ ]/ ? part : ""
+        if (part ~ /^  ([  ])?[^ ]/) { entry = part; sub(/^ +/, "", entry) }
       }
       if (entry != "") print entry
     }
   }' "$1" | grep -E '^[^ ].* [0-9]+(-[0-9]+)?(, [0-9]+(-[0-9]+)?)*$' || true
 }
-# check_index ENTRIES: every page an entry lists holds its first word.
+# check_index ENTRIES PREFIX: every page an entry lists holds its first
+# word (with a PREFIX, that of the plain index: of the last level of a text
+# "main!sub", where "!!" is a literal "!", a cross-reference "|see ..." left
+# out), and the commands are entries PREFIX NAME.
 check_index() {
   local count
   count=$(wc -l <"$1")
@@ -134,7 +141,15 @@ check_index() {
     list=$(sed -E 's/^.* ([0-9]+(-[0-9]+)?(, [0-9]+(-[0-9]+)?)*)$/\1/' <<<"$entry")
     text=${entry%"$list"}
     text=${text%"${text##*[! ]}"}
-    word=${text%% *}
+    word=$text
+    if [ -n "$2" ]; then
+      word=${word//!!/$'\x01'}
+      word=${word##*!}
+      word=${word//$'\x01'/!}
+      word=${word%%|see *}
+      word=${word# }
+    fi
+    word=${word%% *}
     for part in ${list//,/ }; do
       for page in $(seq "${part%-*}" "${part#*-}"); do
         [ -f "pages/$page" ] || fail "index: no page $page for '$text'"
@@ -143,13 +158,13 @@ check_index() {
     done
   done <"$1"
   for name in spaceto indexlength nlfooter contsel ulmode; do
-    grep -q "^$name command " "$1" || fail "index: no entry for the command $name in $1"
+    grep -q "^$2$name " "$1" || fail "index: no entry for the command $name in $1"
   done
 }
 index_entries index.plain >index.entries
 index_entries index-merged.plain >index-merged.entries
-check_index index.entries
-check_index index-merged.entries
+check_index index.entries 'commands!'
+check_index index-merged.entries ''
 count=$(wc -l <index.entries)
 merged=$(wc -l <index-merged.entries)
 

@@ -1,35 +1,20 @@
+#include "index_generator/qlmidx_work_file.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <optional>
 
 #include "common/byte_scan.h"
-#include "common/characters.h"
-#include "common/decimal.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
+#include "common/utf8_text.h"
 #include "common/work_folder.h"
-#include "index_generator/qlmidx.h"
 
 namespace Qlmidx {
 
 namespace {
-
-using Characters::Is_Blank_Like;
-
-int Read_Header_Number(Source_File::Handle& input, Line_Reader& reader) {
-  if (input.End_Of_File()) throw input_file_format();
-  try {
-    return To_Number(reader.Get_Line(input));
-  } catch (const invalid_number&) {
-    throw input_file_format();
-  } catch (const Source_File::read_error&) {
-    throw input_file_format();
-  }
-}
 
 // Eight bytes, the first highest: comparing such words as numbers compares
 // the bytes as unsigned characters, so "B" comes before "a".
@@ -83,13 +68,6 @@ void Drop_Work_File(Run_State& state) {
   }
 }
 
-int To_Number(std::string_view text) {
-  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
-  throw invalid_number();
-}
-
-char To_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string_view Line_Reader::Get_Line(Source_File::Handle& file) {
   size_t length = 0;
   for (;;) {
@@ -112,30 +90,58 @@ void Open_Work_File(Source_File::Handle& work, const std::string& work_file) {
   }
 }
 
-void Entry_Table::Load(const std::string& work_file, size_t count, size_t width) {
-  const size_t stride = width + 2;
-  if (count > (std::numeric_limits<size_t>::max() - Slack) / stride) throw std::bad_alloc();
-  const size_t size = count * stride;
-  bytes_.reset(new char[size + Slack]);
-  std::memset(bytes_.get() + size, 0, Slack);
+void Entry_Table::Load(const std::string& work_file, size_t count, size_t width, Measure measure) {
   count_ = count;
   width_ = width;
+  measure_ = measure;
+  starts_.clear();
+  packed_.clear();
   Source_File::Handle work;
   Open_Work_File(work, work_file);
+  if (measure == Measure::Bytes) {
+    Load_Bytes(work, work_file);
+  } else {
+    Load_Columns(work);
+  }
+  work.Close();
+}
+
+void Entry_Table::Load_Bytes(Source_File::Handle& work, const std::string& work_file) {
+  const size_t stride = Stride();
+  if (count_ > (std::numeric_limits<size_t>::max() - Slack) / stride) throw std::bad_alloc();
+  const size_t size = count_ * stride;
+  bytes_.reset(new char[size + Slack]);
+  std::memset(bytes_.get() + size, 0, Slack);
   // The work file as the steps write it, every line followed by CR LF, is
   // taken in one read once each line is seen to stand there as a line read
   // would give it; any other file is read again line by line.
   bool as_written = work.Get_Bytes(bytes_.get(), size) == size;
-  for (size_t i = 0; as_written && i < count; ++i) {
+  for (size_t i = 0; as_written && i < count_; ++i) {
     const char* record = bytes_.get() + i * stride;
-    as_written = Source_File::Plain_Length(record, width) == width && record[width] == '\r' &&
-                 record[width + 1] == '\n';
+    as_written = Source_File::Plain_Length(record, width_) == width_ && record[width_] == '\r' &&
+                 record[width_ + 1] == '\n';
   }
   if (!as_written) {
     work.Open(work_file);
     Load_Lines(work);
   }
-  work.Close();
+}
+
+// The records differ in bytes, so each is read as a line and measured.
+void Entry_Table::Load_Columns(Source_File::Handle& work) {
+  bytes_.reset();
+  starts_.assign(1, 0);
+  starts_.reserve(count_ + 1);
+  // A character takes at least a byte per column but for wide ones.
+  packed_.reserve(count_ * width_);
+  Line_Reader reader;
+  for (size_t i = 0; i < count_; ++i) {
+    if (work.End_Of_File()) throw temp_file_error();
+    std::string_view line = reader.Get_Line(work);
+    if (Text_Width(line, measure_) != width_) throw temp_file_error();
+    packed_.append(line);
+    starts_.push_back(packed_.size());
+  }
 }
 
 void Entry_Table::Load_Lines(Source_File::Handle& work) {
@@ -148,6 +154,17 @@ void Entry_Table::Load_Lines(Source_File::Handle& work) {
   }
 }
 
+std::vector<std::string_view> Entry_Table::Sorted_Records() const {
+  if (measure_ == Measure::Bytes) return Sorted_Fixed_Records();
+  std::vector<std::string_view> order;
+  order.reserve(count_);
+  for (size_t i = 1; i <= count_; ++i) order.push_back(Record(i));
+  // The comparison of character traits is by unsigned bytes, which for
+  // UTF-8 is the order of the code points.
+  std::sort(order.begin(), order.end());
+  return order;
+}
+
 // The keys are first placed in groups by the first two bytes of their
 // records (counted, then placed), and each group is sorted by the first eight
 // bytes as one number. Every run of keys that agree there is then sorted by
@@ -156,18 +173,20 @@ void Entry_Table::Load_Lines(Source_File::Handle& work) {
 // last round takes the last eight bytes, overlapping the round before, whose
 // bytes agree within the run anyway. A round reads the records of all its
 // runs in one pass, fetching ahead, since they lie all over the table.
-std::vector<const char*> Entry_Table::Sorted_Records() const {
+std::vector<std::string_view> Entry_Table::Sorted_Fixed_Records() const {
   const size_t width = width_;
+  const size_t stride = Stride();
+  const char* const table = bytes_.get();
   constexpr int Group_Shift = 48;
   constexpr size_t Groups = size_t{1} << (64 - Group_Shift);
   std::vector<size_t> group_end(Groups + 1, 0);
-  for (size_t i = 1; i <= count_; ++i) {
-    ++group_end[(First_Word(Record(i).data(), width) >> Group_Shift) + 1];
+  for (size_t i = 0; i < count_; ++i) {
+    ++group_end[(First_Word(table + i * stride, width) >> Group_Shift) + 1];
   }
   for (size_t g = 1; g <= Groups; ++g) group_end[g] += group_end[g - 1];
   std::vector<Sort_Key> keys(count_);
-  for (size_t i = 1; i <= count_; ++i) {
-    const char* record = Record(i).data();
+  for (size_t i = 0; i < count_; ++i) {
+    const char* record = table + i * stride;
     const uint64_t word = First_Word(record, width);
     keys[group_end[word >> Group_Shift]++] = {word, record};
   }
@@ -209,91 +228,9 @@ std::vector<const char*> Entry_Table::Sorted_Records() const {
     }
     offset = next;
   }
-  std::vector<const char*> order(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].Record;
+  std::vector<std::string_view> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = {keys[i].Record, width};
   return order;
-}
-
-void Read_Index_File(Run_State& state) {
-  Source_File::Handle input;
-  try {
-    input.Open(Work_Folder::Path(Input_File_Name));
-  } catch (const Source_File::cannot_open_input_file&) {
-    throw cannot_open_input_file();
-  }
-  Line_Reader reader;
-  state.Text_Width = Read_Header_Number(input, reader);
-  state.Body_Lines = Read_Header_Number(input, reader);
-  // No page could ever take a line.
-  if (state.Body_Lines == 0) throw input_file_format();
-  if (input.End_Of_File()) throw input_file_format();
-  std::string_view line = reader.Get_Line(input);
-  state.Entry_Width = state.Utf8 ? static_cast<size_t>(Utf8_Text::Width(line)) : line.size();
-  Begin_Work_File(state);
-  Output_File::Handle& work = state.Work;
-  std::string previous_line(line);
-  work.Put_Line(previous_line);
-  state.Entry_Count = 1;
-  // The formatter writes one line per index command, so the same entry on
-  // the same page given twice in a row arrives twice; it is kept once.
-  while (!input.End_Of_File()) {
-    line = reader.Get_Line(input);
-    if (line == previous_line) continue;
-    previous_line.assign(line);
-    work.Put_Line(line);
-    ++state.Entry_Count;
-  }
-  input.Close();
-  End_Work_File(state);
-}
-
-void Sort_Entries(Run_State& state) {
-  if (state.Utf8) {
-    Sort_Entries_Columns(state);
-    return;
-  }
-  const size_t width = state.Entry_Width;
-  Entry_Table table;
-  try {
-    table.Load(state.Work_File, state.Entry_Count, width);
-    Drop_Work_File(state);
-    const std::vector<const char*> order = table.Sorted_Records();
-
-    Begin_Work_File(state);
-    Output_File::Handle& work = state.Work;
-    // A heading needs a first character.
-    if (width == 0) throw temp_file_error();
-    if (state.Merge_Pages) {
-      if (state.Body_Lines <= 0) throw temp_file_error();
-      state.Entry_Count =
-          Write_Merged_Entries(work, order, width, static_cast<size_t>(state.Body_Lines));
-      End_Work_File(state);
-      return;
-    }
-    std::string heading(width, ' ');
-    size_t added_lines = 0;
-    constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (i + Fetch_Ahead < order.size()) {
-        __builtin_prefetch(order[i + Fetch_Ahead]);
-        __builtin_prefetch(order[i + Fetch_Ahead] + width - 1);
-      }
-      char letter = To_Upper(order[i][0]);
-      if (i == 0 || letter != heading[0]) {
-        heading[0] = letter;
-        work.Put_Line(heading);
-        work.Put_Line(heading);
-        added_lines += 2;
-      }
-      work.Put_Line(std::string_view(order[i], width));
-    }
-    End_Work_File(state);
-    state.Entry_Count += added_lines;
-  } catch (const file_not_written&) {
-    throw;
-  } catch (...) {
-    throw temp_file_error();
-  }
 }
 
 }  // namespace Qlmidx
