@@ -51,9 +51,9 @@ constexpr std::string_view Help_Text =
 
 // What each step is given besides the options of the book. The page map and
 // the collated index go in here, one line each, once the programs take them:
-// "-pm" for the document runs (with Page_Map true), "-c" for qlmidx.
+// "-pm" for the document runs (with Page_Map true).
 constexpr std::string_view Document_Options[] = {"-ow", "-fc"};
-constexpr std::string_view Index_Options[] = {"-m"};
+constexpr std::string_view Index_Options[] = {"-m", "-c"};
 constexpr std::string_view Index_Format_Options[] = {"-ow"};
 // The renderer takes the document and the index as two inputs, the document
 // with the page map the formatter wrote (--map), and an author (--author).

@@ -51,12 +51,12 @@ def make_book():
         ".so chapters/one.qlm\n.so chapters/two.qlm\n.so chapters/three.qlm\n"))
     for number, (name, title) in enumerate(zip(["one", "two", "three"], CHAPTERS)):
         lines = [".bp" if number else "", f".cl 0 {title}", ".ce", title, ".sp",
-                 f".idx {title.lower()}", f".idx {title.lower()}, first words"]
+                 f".idx {title.lower()}", f".idx {title.lower()}!first words"]
         # Chapters of different lengths: 40, 100 and 160 lines.
         for line in range(40 + 60 * number):
             lines.append(f"Line {line} of the chapter on {title.lower()}, words to fill it.")
             if line == 30:
-                lines.append(f".idx {title.lower()}, later words")
+                lines.append(f".idx {title.lower()}!later words")
         write(f"chapters/{name}.qlm", "\n".join(line for line in lines if line) + "\n")
     write("head.qlm", ".pn a I-#\n.fo //Index #//\n")
 
@@ -101,7 +101,7 @@ def run_by_hand(folder):
         subprocess.run([programs["qlm"], "-wd" + folder, "-fc", "-ow", "main.qlm",
                         os.path.join(folder, "doc.txt")], cwd=BOOK, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, check=True)
-    subprocess.run([programs["qlmidx"], "-wd" + folder, "-m"], cwd=BOOK, stdin=subprocess.DEVNULL,
+    subprocess.run([programs["qlmidx"], "-wd" + folder, "-m", "-c"], cwd=BOOK, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=True)
     subprocess.run([programs["qlm"], "-wd" + folder, "head.qlm",
                     os.path.join(folder, "qlmidx.qlm"), os.path.join(folder, "index.txt")],
@@ -150,7 +150,8 @@ def book():
 
     # The front contents name the pages on which the chapter titles are.
     check_front_contents(document, CHAPTERS)
-    if not re.search(rb"first words", index) or not re.search(rb"later words", index):
+    # Sub-entries (main!sub) stand indented under their main entry.
+    if len(re.findall(rb"  first words ", index)) != 3 or b"!" in index:
         fail("the sub-entries are not in the index")
     if b"Index I-1" not in index:
         fail("the index head file did not set the index footers")
