@@ -100,7 +100,7 @@ def run_by_hand(folder):
     for _ in range(2):
         subprocess.run([programs["qlm"], "-wd" + folder, "-fc", "-ow", "main.qlm",
                         os.path.join(folder, "doc.txt")], cwd=BOOK, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     subprocess.run([programs["qlmidx"], "-wd" + folder, "-m", "-c"], cwd=BOOK, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=True)
     subprocess.run([programs["qlm"], "-wd" + folder, "head.qlm",
@@ -205,7 +205,7 @@ def settling():
     for _ in range(2):
         subprocess.run([os.path.join(BUILD, "qlm"), "-wd" + folder, "-fc", "-ow", "front.qlm",
                         os.path.join(folder, "two.txt")], cwd=BOOK, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     with open(os.path.join(folder, "two.txt"), "rb") as file:
         if file.read() == document:
             fail("two runs were enough: the case shows no third run")
