@@ -10,12 +10,18 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages (PACKAGE=a file or command it provides) that the build and
 # the tests need; installed when missing (as root), else the command to run
 # is printed. utf8proc (libutf8proc-dev) gives the display widths of the -u8
-# runs and of qlmrender, libharu (libhpdf-dev) makes qlmrender's PDF.
+# runs and of qlmrender; cairo, fontconfig and HarfBuzz make qlmrender's PDF,
+# in DejaVu Sans Mono with fallback fonts for what it lacks (the tests draw
+# Chinese characters and the Courier-like Nimbus Mono PS).
 DEJAVU = fonts-dejavu-core=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
-BUILD_PACKAGES = libhpdf-dev=/usr/include/hpdf.h libutf8proc-dev=/usr/include/utf8proc.h \
+BUILD_PACKAGES = libutf8proc-dev=/usr/include/utf8proc.h pkg-config=pkg-config \
+  libcairo2-dev=/usr/include/cairo/cairo-pdf.h libfontconfig-dev=/usr/include/fontconfig/fontconfig.h \
+  libharfbuzz-dev=/usr/include/harfbuzz/hb.h libfreetype-dev=/usr/include/freetype2/ft2build.h \
   python3=python3
-TEST_PACKAGES = poppler-utils=pdftotext $(DEJAVU) chromium=chromium libxml2-utils=xmllint \
-  mandoc=mandoc groff=groff vim=vim
+CJK_FONT = fonts-wqy-microhei=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+TEST_PACKAGES = poppler-utils=pdftotext qpdf=qpdf $(DEJAVU) $(CJK_FONT) \
+  fonts-urw-base35=/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf \
+  chromium=chromium libxml2-utils=xmllint mandoc=mandoc groff=groff vim=vim
 
 .PHONY: all demo check build deps clean format format-check tidy
 
@@ -34,7 +40,7 @@ build: deps
 # is formatted with -u8. All rendered as PDF and HTML too.
 MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual"
 demo: deps
-	@bash .ci/need_packages $(DEJAVU)
+	@bash .ci/need_packages $(DEJAVU) $(CJK_FONT)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender qlmbook
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
@@ -49,7 +55,7 @@ demo: deps
 	@echo "The manual with its index:  $(BUILD)/manual/manual.pdf  $(BUILD)/manual/manual.html"
 	@echo "As a formatted file:        $(BUILD)/manual/manual.txt"
 	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt (.pdf, .html)"
-	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender $(BUILD)/manual/manual.txt | less -R"
+	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender -T ansi $(BUILD)/manual/manual.txt | less -R"
 	@echo "As plain text, without overstrikes:     $(BUILD)/qlmrender -T text $(BUILD)/manual/manual.txt"
 	@echo "The single steps that qlmbook takes are shown in the manual, section 3.9."
 

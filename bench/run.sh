@@ -28,6 +28,10 @@ usage: bench/run.sh [option]...
   --render-limit S  seconds after which a peer renderer's run is stopped and
                     reported as not finished (default 600)
   --no-render       leave the rendering comparison out
+  --render-compare QLMRENDER
+                    also time another qlmrender build on the same document
+                    (such as the libharu build before the cairo one), and
+                    check that ours takes at most 1.5 times its time
 EOF
 }
 
@@ -47,6 +51,7 @@ RENDER_PAGES=10000
 RENDER_RUNS=3
 RENDER_LIMIT=600
 NO_RENDER=0
+RENDER_COMPARE=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -65,6 +70,7 @@ while [ $# -gt 0 ]; do
     --render-runs) RENDER_RUNS=$2; shift 2 ;;
     --render-limit) RENDER_LIMIT=$2; shift 2 ;;
     --no-render) NO_RENDER=1; shift ;;
+    --render-compare) RENDER_COMPARE=$(realpath "$2"); shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -253,6 +259,9 @@ if [ "$NO_RENDER" = 0 ]; then
   RUNS=$RENDER_RUNS
   doc="$INPUTS/render/pages.txt"
   time_runs "render-qlmrender-pdf" "$QLMRENDER" -T pdf "$doc"
+  if [ -n "$RENDER_COMPARE" ]; then
+    time_runs "render-compared-pdf" "$RENDER_COMPARE" -T pdf "$doc"
+  fi
   time_runs "render-qlmrender-html" "$QLMRENDER" -T html "$doc"
   time_peer "render-paps-ps" paps "$doc"
   time_peer "render-paps-pdf" bash -c 'paps "$1" | ps2pdf - -' paps "$doc"
@@ -362,12 +371,15 @@ fi
     echo "Rendering $RENDER_PAGES formatted pages ($(bytes_of "$INPUTS/render/pages.txt" | awk '{ printf "%.1f", $1 / 1e6 }') MB), median of $RENDER_RUNS runs;"
     echo "peers: paps $(dpkg-query -W -f='${Version}' paps 2>/dev/null), $(enscript --version 2>&1 | head -1), ghostscript $(gs --version)"
     printf '%-24s %10s %10s %10s %16s\n' program "median s" "pages/s" "peak MiB" "time/qlmrender"
-    for run in qlmrender-pdf paps-ps paps-pdf enscript-pdf qlmrender-html enscript-html; do
+    runs="qlmrender-pdf paps-ps paps-pdf enscript-pdf qlmrender-html enscript-html"
+    [ -z "$RENDER_COMPARE" ] || runs="qlmrender-pdf compared-pdf ${runs#qlmrender-pdf }"
+    for run in $runs; do
       case $run in *-html) ref=qlmrender-html ;; *) ref=qlmrender-pdf ;; esac
       case $run in
         paps-pdf) label="paps | ps2pdf" ;; paps-ps) label="paps (PostScript)" ;;
         enscript-pdf) label="enscript | ps2pdf" ;; enscript-html) label="enscript (HTML)" ;;
         qlmrender-pdf) label="qlmrender -T pdf" ;; qlmrender-html) label="qlmrender -T html" ;;
+        compared-pdf) label="compared build -T pdf" ;;
       esac
       if grep -q unfinished "$WORK/times/render-$run"; then
         printf '%-24s %s\n' "$label" "did not finish within $RENDER_LIMIT s"
@@ -377,6 +389,15 @@ fi
         -v q="$(median_wall "render-$ref")" -v n="$RENDER_PAGES" \
         'BEGIN { printf "%-24s %10.3f %10.0f %10.2f %16.2f\n", p, t, n / t, r / 1024, t / q }'
     done
+    tq=$(median_wall render-qlmrender-pdf)
+    for peer in paps-pdf enscript-pdf; do
+      grep -q unfinished "$WORK/times/render-$peer" && tp=1e9 || tp=$(median_wall "render-$peer")
+      echo "  qlmrender -T pdf ahead of $peer: $(verdict "$(awk -v q="$tq" -v p="$tp" 'BEGIN { print (q < p) }')")"
+    done
+    if [ -n "$RENDER_COMPARE" ]; then
+      tc=$(median_wall render-compared-pdf)
+      echo "  qlmrender -T pdf at most 1.5 times the compared build: $(awk -v q="$tq" -v c="$tc" 'BEGIN { printf "%.2f", q / c }') times, $(verdict "$(awk -v q="$tq" -v c="$tc" 'BEGIN { print (q <= 1.5 * c) }')")"
+    fi
   fi
 } | tee "$RESULTS"
 

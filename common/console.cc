@@ -93,6 +93,6 @@ void Leave_Input_To_Sources() { input_is_source = true; }
 
 bool Input_Is_Source() { return input_is_source; }
 
-int Descriptor() { return fileno(stdout); }
+int Descriptor() { return fileno(screen); }
 
 }  // namespace Console

@@ -42,8 +42,12 @@ Character First_Character(std::string_view text) {
   size_t length = 1;
   const utf8proc_int32_t code_point = Decode(text, length);
   if (code_point < 0) return {1, 1};
-  const int width = std::clamp(utf8proc_charwidth(code_point), 0, 2);
-  return {length, width};
+  return {length, Width_Of_Code_Point(static_cast<char32_t>(code_point))};
+}
+
+int Width_Of_Code_Point(char32_t code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return 1;
+  return std::clamp(utf8proc_charwidth(static_cast<utf8proc_int32_t>(code_point)), 0, 2);
 }
 
 bool Holds_Multibyte_Character(std::string_view text) {

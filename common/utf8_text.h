@@ -59,6 +59,9 @@ inline bool Is_Ascii_Padded(const char* data, size_t size) {
 // The character at the start of a text that is not empty.
 Character First_Character(std::string_view text);
 
+// The columns of one code point: 0 to 2, as First_Character counts them.
+int Width_Of_Code_Point(char32_t code_point);
+
 // The width of a text that holds a byte above 127.
 long Width_Of_Characters(std::string_view text);
 

@@ -8,16 +8,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "renderer/renderer.h"
+#include "renderer/decoder.h"
+#include "renderer/fonts.h"
+#include "renderer/forms.h"
+#include "renderer/layout.h"
+#include "renderer/output.h"
 
 namespace {
 int null_device = -1;
-}
+// The fonts are looked up once for all inputs, as a run looks them up once.
+Renderer::Font_Set* fonts = nullptr;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
   dup2(null_device, 1);
+  try {
+    fonts = new Renderer::Font_Set(std::string(Renderer::Default_Font_Family));
+  } catch (const Renderer::font_missing&) {
+    fonts = nullptr;
+  }
   return 0;
 }
 
@@ -30,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t count = size - 1;
 
   Renderer::Document_Measure measure;
-  measure.Wrap_Columns = Renderer::Wrap_Columns(Renderer::Paper::A4, 0.6);
+  measure.Wrap_Columns = Renderer::Wrap_Columns(Renderer::Paper::A4, Renderer::Default_Advance);
   {
     Renderer::Decoder decoder(
         utf8, [&](const Renderer::Line& line, size_t) { measure.Add_Line(line); },
@@ -38,29 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.Feed(bytes, count);
     decoder.Finish();
   }
-  Renderer::Compute_Layout(Renderer::Paper::Letter, 0.6, measure);
+  Renderer::Compute_Layout(Renderer::Paper::Letter, Renderer::Default_Advance, measure);
 
   Renderer::Output out(null_device);
   Renderer::Form_Options options;
   options.Measure = measure;
   options.Title = "fuzz <&>";
   std::unique_ptr<Renderer::Form_Writer> writer;
-  try {
-    switch (form) {
-      case 0:
-        writer = std::make_unique<Renderer::Text_Writer>(utf8, out);
-        break;
-      case 1:
-        writer = std::make_unique<Renderer::Ansi_Writer>(out);
-        break;
-      case 2:
-        writer = std::make_unique<Renderer::Html_Writer>(options, out);
-        break;
-      default:
-        writer = std::make_unique<Renderer::Pdf_Writer>(options, out);
-    }
-  } catch (const Renderer::font_missing&) {
-    return 0;
+  switch (form) {
+    case 0:
+      writer = std::make_unique<Renderer::Text_Writer>(utf8, out);
+      break;
+    case 1:
+      writer = std::make_unique<Renderer::Ansi_Writer>(out);
+      break;
+    case 2:
+      writer = std::make_unique<Renderer::Html_Writer>(options, out);
+      break;
+    default:
+      if (fonts == nullptr) return 0;
+      writer = std::make_unique<Renderer::Pdf_Writer>(options, *fonts, out);
   }
   Renderer::Decoder decoder(
       utf8, [&](const Renderer::Line& line, size_t n) { writer->Put_Line(line, n); },

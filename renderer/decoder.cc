@@ -1,9 +1,11 @@
 // The decoder: bytes of a formatted file to pages of lines of cells.
+#include "renderer/decoder.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
 
-#include "renderer/renderer.h"
+#include "common/utf8_text.h"
 
 namespace Renderer {
 
@@ -15,11 +17,6 @@ constexpr char32_t Line_Feed = 10;
 constexpr char32_t Form_Feed_Code = 12;
 constexpr char32_t Carriage_Return_Code = 13;
 constexpr std::size_t Tab_Width = 8;
-
-// Bytes and code points that a printer does not print.
-bool Is_Control(char32_t code) {
-  return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
-}
 
 // The length of the UTF-8 sequence that BYTE begins; 0 when it begins none.
 int Sequence_Length(unsigned char byte) {
@@ -42,9 +39,7 @@ long Decode_Sequence(const unsigned char* bytes, int length) {
 
 int Width_Of(char32_t code) {
   if (code >= Raw_Byte) return 1;
-  if (code < 0x100) return 1;  // Latin-1: every printed byte is one column
-  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code));
-  return std::clamp(width, 0, 2);
+  return Utf8_Text::Width_Of_Code_Point(code);
 }
 
 void Line::Clear() {
@@ -176,6 +171,7 @@ void Decoder::Tab() {
   }
   cursor_ = stop;
   page_open_ = true;
+  Hand_Over_When_Long();
 }
 
 void Decoder::Add_Control(char32_t code) {
@@ -205,6 +201,13 @@ void Decoder::Write(char32_t code, int width) {
   }
   Put(code, width, cursor_);
   cursor_ += static_cast<std::size_t>(width);
+  Hand_Over_When_Long();
+}
+
+void Decoder::Hand_Over_When_Long() {
+  if (piece_columns_ > 0 && !group_active_ &&
+      Current().Cells.size() >= piece_columns_ + Kept_Columns)
+    Hand_Over_Piece();
 }
 
 void Decoder::Finish_Group() {
@@ -300,6 +303,50 @@ void Decoder::Put(char32_t code, int width, std::size_t column) {
   marks_cell_ = column;
 }
 
+// Hands over the first piece_columns_ columns of the line and keeps the
+// rest, its marks and controls moved to the front.
+void Decoder::Hand_Over_Piece() {
+  Line& line = Current();
+  const std::size_t cut = piece_columns_;
+  piece_.Clear();
+  piece_.Cells.assign(line.Cells.begin(), line.Cells.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (Cell& cell : piece_.Cells) {
+    if (cell.Mark_Count == 0) continue;
+    auto start = static_cast<std::uint32_t>(piece_.Marks.size());
+    for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+      piece_.Marks.push_back(line.Marks[cell.Mark_Start + m]);
+    cell.Mark_Start = start;
+  }
+  // A wide character cut in two keeps its right half at the start of the
+  // rest, so that the pieces together are the line.
+  std::vector<char32_t> kept_marks;
+  line.Cells.erase(line.Cells.begin(), line.Cells.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (Cell& cell : line.Cells) {
+    if (cell.Mark_Count == 0) continue;
+    auto start = static_cast<std::uint32_t>(kept_marks.size());
+    for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+      kept_marks.push_back(line.Marks[cell.Mark_Start + m]);
+    cell.Mark_Start = start;
+  }
+  line.Marks.swap(kept_marks);
+  std::size_t kept = 0;
+  for (const Control& control : line.Controls) {
+    if (control.Column < cut)
+      piece_.Controls.push_back(control);
+    else
+      line.Controls[kept++] = Control{control.Column - cut, control.Code};
+  }
+  line.Controls.resize(kept);
+  std::stable_sort(piece_.Controls.begin(), piece_.Controls.end(),
+                   [](const Control& a, const Control& b) { return a.Column < b.Column; });
+  cursor_ -= std::min(cursor_, cut);
+  if (marks_cell_ >= cut)
+    marks_cell_ -= cut;
+  else
+    marks_open_ = false;
+  on_line_(piece_, page_.Number);
+}
+
 void Decoder::End_Line(bool ended) {
   Finish_Group();
   in_backspaces_ = false;
@@ -387,10 +434,30 @@ void Append_Utf8(std::string& out, char32_t code) {
     out.push_back(static_cast<char>(code));
     return;
   }
-  if (code >= Raw_Byte) code = 0xFFFD;
+  if (code >= Raw_Byte) code = Replacement_Character;
   utf8proc_uint8_t bytes[4];
   utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
   out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+}
+
+std::string Printable_Text(std::string_view text) {
+  std::string printable;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    int length = bytes[i] < 0x80 ? 1 : Sequence_Length(bytes[i]);
+    long code = length > 0 && i + static_cast<std::size_t>(length) <= text.size()
+                    ? Decode_Sequence(bytes + i, length)
+                    : -1;
+    if (code < 0) {
+      Append_Utf8(printable, Replacement_Character);
+      ++i;
+      continue;
+    }
+    auto point = static_cast<char32_t>(code);
+    if (!Is_Control(point) && !Is_Noncharacter(point)) Append_Utf8(printable, point);
+    i += static_cast<std::size_t>(length);
+  }
+  return printable;
 }
 
 void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell) {

@@ -1,12 +1,14 @@
 // The text and terminal forms, the output buffer and the page geometry that
 // the PDF and HTML forms share.
+#include "renderer/forms.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 
-#include "renderer/renderer.h"
+#include "common/output_file.h"
 
 namespace Renderer {
 
@@ -20,8 +22,6 @@ constexpr double Classic_Pitch = 12.0;
 // a further sheet, a line with more columns is wrapped.
 constexpr double Smallest_Pitch = 2.0;
 constexpr double Smallest_Size = 0.5;
-// The widest column of the fonts used (Courier 0.6, DejaVu Sans Mono 0.602).
-constexpr double Widest_Advance = 0.6021;
 
 // The text form writes code points in the input's own encoding.
 void Append_Native(std::string& out, char32_t code, bool utf8) {
@@ -34,9 +34,28 @@ void Append_Native(std::string& out, char32_t code, bool utf8) {
   }
 }
 
+// The error of the output file's first failed write, as the output layer
+// reports it.
+int file_error_number = 0;
+
+void Note_File_Failure(const Output_File::Handle&, int error) {
+  if (file_error_number == 0) file_error_number = error;
+}
+
 }  // namespace
 
+Output::Output(Output_File::Handle& file) : file_(&file) {
+  file_error_number = 0;
+  Output_File::Set_Failure_Report(Note_File_Failure);
+}
+
 void Output::Write_All(std::string_view bytes) const {
+  if (file_ != nullptr) {
+    file_->Put(bytes);
+    file_->Flush_Buffer();
+    if (file_->Failed()) throw write_error(file_error_number != 0 ? file_error_number : EIO);
+    return;
+  }
   while (!bytes.empty()) {
     ssize_t written = write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
@@ -59,6 +78,14 @@ void Output::Put(std::string_view bytes) {
 void Output::Flush() {
   Write_All(buffer_);
   buffer_.clear();
+}
+
+void Output::Close() {
+  Flush();
+  if (file_ == nullptr) return;
+  file_->Finish();
+  if (!file_->Failed()) file_->Install();
+  if (file_->Failed()) throw write_error(file_error_number != 0 ? file_error_number : EIO);
 }
 
 void Text_Writer::Put_Line(const Line& line, std::size_t) {
@@ -126,13 +153,6 @@ void Document_Measure::Add_Line(const Line& line) {
   Widest_Line = std::max(Widest_Line, width);
   rows_ +=
       width <= Wrap_Columns || Wrap_Columns == 0 ? 1 : (width + Wrap_Columns - 1) / Wrap_Columns;
-  if (!Needs_Unicode_Font) {
-    const char32_t last_in_courier = Utf_8 ? 0x7F : 0xFF;
-    if (!line.Marks.empty()) Needs_Unicode_Font = true;
-    for (const Cell& cell : line.Cells)
-      if (cell.Kind == Cell_Kind::Character && cell.Code > last_in_courier)
-        Needs_Unicode_Font = true;
-  }
 }
 
 void Document_Measure::End_Page(const Page&) {

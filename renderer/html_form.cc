@@ -1,11 +1,11 @@
 // The HTML form: one self-contained UTF-8 file, each page a block of
-// preformatted text. On a screen the pages are sheets that scroll sideways
-// when they are wider than the window; printed, each page is one sheet, at
-// the size and pitch of the PDF form.
+// preformatted text. On a screen the pages are sheets whose text is made
+// smaller when they are wider than the window; printed, each page is one
+// sheet, at the size and pitch of the PDF form.
 #include <algorithm>
 #include <cstdio>
 
-#include "renderer/renderer.h"
+#include "renderer/forms.h"
 
 namespace Renderer {
 
@@ -38,8 +38,24 @@ std::string Points(double value) {
   return text;
 }
 
+// The column width of a browser's monospace font, in ems, with a margin for
+// a font a little wider than the one named.
+constexpr double Screen_Advance = 0.62;
+
+// A font family as a CSS string; characters that would end the string or
+// the style sheet are left out.
+void Append_Family(std::string& out, std::string_view family) {
+  out.push_back('"');
+  for (char c : family)
+    if (c != '"' && c != '\\' && c != '<' && c != '>' && static_cast<unsigned char>(c) >= 0x20)
+      out.push_back(c);
+  out.push_back('"');
+}
+
 // The escaped UTF-8 text of a cell.
+// A non-character is left out: it is an error in an HTML page.
 void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
+  if (cell.Kind == Cell_Kind::Character && Is_Noncharacter(cell.Code)) return;
   if (cell.Kind == Cell_Kind::Character && cell.Mark_Count == 0) {
     if (cell.Code == U'&') {
       out += "&amp;";
@@ -60,7 +76,7 @@ void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
 }  // namespace
 
 Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
-  Layout layout = Compute_Layout(options.Paper_Size, 0.6021, options.Measure);
+  Layout layout = Compute_Layout(options.Paper_Size, Widest_Advance, options.Measure);
   std::string head =
       "<!DOCTYPE html>\n"
       "<html>\n"
@@ -69,27 +85,42 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"qlmrender\">\n"
       "<title>";
-  Append_Escaped(head, options.Title);
+  Append_Escaped(head, Printable_Text(options.Title));
   head +=
       "</title>\n"
       "<style>\n"
       "body { margin: 0; padding: 1em 0; background: #d8d8d8; }\n";
   // On a screen every page is a sheet of the widest line and the longest
-  // page, as wide as the window at most and scrolled sideways within it.
+  // page; the text is made smaller where the widest line would not fit the
+  // window (a phone), so that no page scrolls sideways. The reader can zoom.
+  std::size_t columns = std::max<std::size_t>(options.Measure.Widest_Line, 1);
+  char fit[160];
+  std::snprintf(fit, sizeof fit, "calc((100vw - %dpx) / %.3f)", 64,
+                static_cast<double>(columns) * Screen_Advance);
+  char narrow_fit[160];
+  std::snprintf(narrow_fit, sizeof narrow_fit, "calc((100vw - %dpx) / %.3f)", 16,
+                static_cast<double>(columns) * Screen_Advance);
   head += "pre.page { display: block; width: ";
-  head += std::to_string(std::max<std::size_t>(options.Measure.Widest_Line, 1));
-  head += "ch; max-width: calc(100% - 3em);\n  min-height: ";
+  head += std::to_string(columns);
+  head += "ch; max-width: calc(100% - 48px);\n  min-height: ";
   head += std::to_string(options.Measure.Longest_Page * 5 / 4);
   head += "em; ";
   head +=
-      "overflow-x: auto; margin: 0 auto 1em; padding: 1.5em; background: #fff; color: #000;\n"
-      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Courier, monospace;\n"
-      "  font-size: 13px; line-height: 1.25; box-shadow: 0 0 0.3em #888; }\n"
+      "overflow-x: auto; margin: 0 auto 1em; padding: 24px; background: #fff; color: #000;\n"
+      "  font-family: ";
+  Append_Family(head, options.Font_Family);
+  head += ", monospace;\n  font-size: min(13px, ";
+  head += fit;
+  head +=
+      "); line-height: 1.25; box-shadow: 0 0 0.3em #888; }\n"
       "b { font-weight: bold; }\n"
       "u { text-decoration: underline; }\n"
       "@media (max-width: 40em) { body { padding: 0.5em 0; }\n"
-      "  pre.page { font-size: 11px; padding: 0.5em; margin-bottom: 0.5em;\n"
-      "    max-width: calc(100% - 1em); } }\n"
+      "  pre.page { font-size: min(11px, ";
+  head += narrow_fit;
+  head +=
+      "); padding: 6px; margin-bottom: 0.5em;\n"
+      "    max-width: calc(100% - 12px); } }\n"
       "@page { size: ";
   head += options.Paper_Size == Paper::A4 ? "A4" : "letter";
   head += " portrait; margin: 1.5cm; }\n";

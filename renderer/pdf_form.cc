@@ -1,197 +1,299 @@
-// The PDF form, through libharu: one sheet per page, drawn in Courier and
-// Courier-Bold (standard fonts, nothing embedded), or, when the text is UTF-8
-// beyond ASCII, in DejaVu Sans Mono and its bold face, embedded.
-// Every character is placed at its column, so the text keeps its layout and
-// copies out as it was.
-#include <hpdf.h>
-#include <unistd.h>
-#include <utf8proc.h>
+// The PDF form, through cairo's PDF surface: one sheet per page, every
+// character at its column. A character is drawn by the first font of the
+// font set that has it, centred in its cells (two for a wide character); a
+// character with combining marks is shaped into one cluster over its base's
+// cell; a character that no font has is drawn as a box of its cells. The
+// glyphs are shown with the text they stand for, blanks included, so that a
+// copied line gives the characters of the text form. The fonts are subset by
+// cairo, and nothing of the file depends on the time or the machine unless a
+// creation date is given.
+#include <cairo-pdf.h>
 
-#include <array>
+#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <new>
+#include <string>
+#include <unordered_set>
 
-#include "renderer/renderer.h"
+#include "renderer/fonts.h"
+#include "renderer/forms.h"
 
 namespace Renderer {
 
 namespace {
 
-constexpr std::string_view Regular_Font_File = "DejaVuSansMono.ttf";
-constexpr std::string_view Bold_Font_File = "DejaVuSansMono-Bold.ttf";
-
-constexpr std::array<std::string_view, 5> Font_Directories = {
-    "/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu",
-    "/usr/share/fonts/dejavu",          "/usr/share/fonts/TTF",
-    "/usr/local/share/fonts",
-};
-
-void On_Error(HPDF_STATUS error, HPDF_STATUS detail, void* data);
-
-// A character with combining marks, composed where Unicode has one code
-// point for it: the fonts give a mark a column of its own, which would put
-// it beside its letter.
-void Append_Composed(std::string& out, const Line& line, const Cell& cell) {
-  std::string cluster;
-  Append_Cell_Utf8(cluster, line, cell);
-  utf8proc_uint8_t* composed =
-      utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(cluster.c_str()));
-  if (composed == nullptr) {
-    out += cluster;
-    return;
-  }
-  out += reinterpret_cast<const char*>(composed);
-  std::free(composed);
-}
+// A box for a character that no font has: inset from its cells, from the
+// baseline up to about the height of a capital.
+constexpr double Box_Inset = 0.12;   // of the column width, on each side
+constexpr double Box_Height = 0.72;  // of the character size
+// A glyph narrower or wider than its cells by more than this (of the
+// character size) is shown between blanks at the cells' edges.
+constexpr double Padding_Tolerance = 0.02;
+// The width of the stroke that makes a font without a bold face heavier, of
+// the character size.
+constexpr double Embolden_Weight = 0.04;
+// Glyphs waiting to be shown are shown at the latest when there are this
+// many, so that a long line takes no more memory than a sheet.
+constexpr std::size_t Most_Waiting_Glyphs = 1 << 14;
 
 }  // namespace
 
-std::string Find_Font_File(std::string_view file_name) {
-  for (std::string_view directory : Font_Directories) {
-    std::string path(directory);
-    path += '/';
-    path += file_name;
-    if (access(path.c_str(), R_OK) == 0) return path;
-  }
-  return "";
-}
-
 struct Pdf_Writer::State {
-  explicit State(Output& output) : out(output) {}
+  State(Output& output, Font_Set& font_set) : out(output), fonts(font_set) {}
   Output& out;
-  HPDF_Doc doc = nullptr;
-  bool unicode = false;
-  HPDF_Font regular = nullptr;
-  HPDF_Font bold = nullptr;
+  Font_Set& fonts;
   Layout layout;
-  HPDF_Page sheet = nullptr;
-  HPDF_Font current_font = nullptr;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  int error = 0;  // a write that failed
+  bool sheet_open = false;
   std::size_t row = 0;  // rows drawn on the current sheet
   std::size_t sheets = 0;
-  unsigned long error = 0;
-  unsigned long detail = 0;
   std::vector<Run> runs;
+
+  // The glyphs of one face waiting to be shown, with their text.
+  int face = -1;
+  int shown_face = -1;  // the face the context is set to
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
   std::string text;
+  bool plain = true;  // every glyph is its character's own, one for one
+
+  // Lines and boxes of the sheet, drawn over its text at its end.
   struct Stroke {
     double x1, x2, y;
   };
   std::vector<Stroke> strokes;
+  struct Box {
+    double x, y, width, height;
+  };
+  std::vector<Box> boxes;
 
-  void Check() const {
-    if (error != 0) throw pdf_error(error, detail);
-  }
-  HPDF_Font Load(std::string_view standard_name, std::string_view file_name) const;
+  std::vector<char32_t> missing;
+  std::unordered_set<char32_t> missing_known;
+  std::u32string cluster;
+  std::vector<Shaped_Glyph> shaped;
+
+  void Check() const;
   void New_Sheet();
   void End_Sheet();
   void Draw_Row(const Line& line, std::size_t first, std::size_t end, std::size_t& next_run);
-  void Draw_Part(const Line& line, const Run& run, std::size_t from, std::size_t to,
-                 std::size_t first, double baseline);
-  void Show(std::size_t column, HPDF_Font font, double baseline);
+  void Add_Glyph(int glyph_face, std::uint32_t glyph, double x, double y);
+  void Add_Text(std::size_t start, int glyph_count);
+  void Show();
+  void Draw_Cell(const Line& line, const Cell& cell, double x, int cells, double baseline);
+  void Draw_Missing(char32_t code, double x, int cells, double baseline);
+  int Blank_Face();
 };
 
 namespace {
 
-void On_Error(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-  auto* state = static_cast<Pdf_Writer::State*>(data);
-  // The end of the saved document is reported like an error.
-  if (error == HPDF_STREAM_EOF) return;
-  if (state->error == 0) {
-    state->error = error;
-    state->detail = detail;
+cairo_status_t Write_Out(void* closure, const unsigned char* data, unsigned int length) {
+  auto* state = static_cast<Pdf_Writer::State*>(closure);
+  if (state->error != 0) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    state->out.Put(std::string_view(reinterpret_cast<const char*>(data), length));
+  } catch (const write_error& failure) {
+    state->error = failure.Error;
+    return CAIRO_STATUS_WRITE_ERROR;
+  } catch (const std::bad_alloc&) {
+    state->error = ENOMEM;
+    return CAIRO_STATUS_WRITE_ERROR;
   }
+  return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
 
-HPDF_Font Pdf_Writer::State::Load(std::string_view standard_name,
-                                  std::string_view file_name) const {
-  if (!unicode) {
-    HPDF_Font font = HPDF_GetFont(doc, std::string(standard_name).c_str(), "WinAnsiEncoding");
-    Check();
-    return font;
-  }
-  std::string path = Find_Font_File(file_name);
-  if (path.empty()) throw font_missing(std::string(file_name));
-  const char* name = HPDF_LoadTTFontFromFile(doc, path.c_str(), HPDF_TRUE);
-  Check();
-  HPDF_Font font = HPDF_GetFont(doc, name, "UTF-8");
-  Check();
-  return font;
+void Pdf_Writer::State::Check() const {
+  if (error != 0) throw write_error(error);
+  cairo_status_t status = cr != nullptr ? cairo_status(cr) : cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS && cr != nullptr) status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+  if (status != CAIRO_STATUS_SUCCESS) throw pdf_error(cairo_status_to_string(status));
 }
 
-Pdf_Writer::Pdf_Writer(const Form_Options& options, Output& out) : state_(new State(out)) {
+Pdf_Writer::Pdf_Writer(const Form_Options& options, Font_Set& fonts, Output& out)
+    : state_(new State(out, fonts)) {
   State& s = *state_;
-  s.doc = HPDF_New(On_Error, state_);
-  if (s.doc == nullptr) {
+  s.layout = Compute_Layout(options.Paper_Size, fonts.Advance_Em(), options.Measure);
+  s.surface = cairo_pdf_surface_create_for_stream(Write_Out, state_, s.layout.Page_Width,
+                                                  s.layout.Page_Height);
+  // cairo takes UTF-8 only; a file name may be anything.
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE,
+                                 Printable_Text(options.Title).c_str());
+  std::string creator = "qlmrender ";
+  creator += Version_Number;
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+  // Without a date cairo would write the time of the run.
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 options.Creation_Date.c_str());
+  s.cr = cairo_create(s.surface);
+  cairo_font_options_t* font_options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(font_options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(s.cr, font_options);
+  cairo_font_options_destroy(font_options);
+  cairo_set_source_rgb(s.cr, 0, 0, 0);
+  try {
+    s.Check();
+  } catch (...) {
+    cairo_destroy(s.cr);
+    cairo_surface_destroy(s.surface);
     delete state_;
-    throw pdf_error(HPDF_FAILD_TO_ALLOC_MEM, 0);
+    throw;
   }
-  HPDF_SetCompressionMode(s.doc, HPDF_COMP_ALL);
-  s.unicode = options.Measure.Needs_Unicode_Font;
-  if (s.unicode) {
-    HPDF_UseUTFEncodings(s.doc);
-    HPDF_SetCurrentEncoder(s.doc, "UTF-8");
-    // Both faces are looked for now, so that a missing one is reported
-    // before any page is made.
-    if (Find_Font_File(Regular_Font_File).empty())
-      throw font_missing(std::string(Regular_Font_File));
-    if (Find_Font_File(Bold_Font_File).empty()) throw font_missing(std::string(Bold_Font_File));
-  }
-  s.regular = s.Load("Courier", Regular_Font_File);
-  double advance = HPDF_Font_GetUnicodeWidth(s.regular, 'M') / 1000.0;
-  if (!(advance > 0.3 && advance < 1.0)) advance = 0.6;
-  s.layout = Compute_Layout(options.Paper_Size, advance, options.Measure);
-  HPDF_SetInfoAttr(s.doc, HPDF_INFO_TITLE, options.Title.c_str());
-  HPDF_SetInfoAttr(s.doc, HPDF_INFO_CREATOR, "qlmrender");
-  s.Check();
 }
 
 Pdf_Writer::~Pdf_Writer() {
-  if (state_->doc != nullptr) HPDF_Free(state_->doc);
+  // A document not closed is dropped: its bytes go nowhere any more.
+  state_->error = state_->error != 0 ? state_->error : ECANCELED;
+  cairo_destroy(state_->cr);
+  cairo_surface_destroy(state_->surface);
   delete state_;
 }
 
+const std::vector<char32_t>& Pdf_Writer::Missing() const { return state_->missing; }
+
 void Pdf_Writer::State::New_Sheet() {
   End_Sheet();
-  sheet = HPDF_AddPage(doc);
-  Check();
-  HPDF_Page_SetWidth(sheet, static_cast<HPDF_REAL>(layout.Page_Width));
-  HPDF_Page_SetHeight(sheet, static_cast<HPDF_REAL>(layout.Page_Height));
-  HPDF_Page_BeginText(sheet);
-  current_font = nullptr;
+  sheet_open = true;
   row = 0;
   ++sheets;
-  Check();
 }
 
 void Pdf_Writer::State::End_Sheet() {
-  if (sheet == nullptr) return;
-  HPDF_Page_EndText(sheet);
-  if (!strokes.empty()) {
-    HPDF_Page_SetLineWidth(sheet,
-                           static_cast<HPDF_REAL>(std::max(0.1, layout.Character_Size * 0.06)));
+  if (!sheet_open) return;
+  Show();
+  double weight = std::max(Thinnest_Line, layout.Character_Size * Underline_Weight);
+  if (!strokes.empty() || !boxes.empty()) {
+    cairo_set_line_width(cr, weight);
     for (const Stroke& stroke : strokes) {
-      HPDF_Page_MoveTo(sheet, static_cast<HPDF_REAL>(stroke.x1), static_cast<HPDF_REAL>(stroke.y));
-      HPDF_Page_LineTo(sheet, static_cast<HPDF_REAL>(stroke.x2), static_cast<HPDF_REAL>(stroke.y));
+      cairo_move_to(cr, stroke.x1, stroke.y);
+      cairo_line_to(cr, stroke.x2, stroke.y);
     }
-    HPDF_Page_Stroke(sheet);
+    for (const Box& box : boxes) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_stroke(cr);
     strokes.clear();
+    boxes.clear();
   }
-  sheet = nullptr;
+  cairo_show_page(cr);
+  sheet_open = false;
   Check();
 }
 
-// Draws TEXT (in the font's encoding) with its first character at COLUMN.
-void Pdf_Writer::State::Show(std::size_t column, HPDF_Font font, double baseline) {
-  if (text.empty()) return;
-  if (font != current_font) {
-    HPDF_Page_SetFontAndSize(sheet, font, static_cast<HPDF_REAL>(layout.Character_Size));
-    current_font = font;
+void Pdf_Writer::State::Show() {
+  if (glyphs.empty()) return;
+  if (face != shown_face) {
+    cairo_set_font_face(cr, fonts.Cairo_Face(face));
+    cairo_set_font_size(cr, layout.Character_Size);
+    shown_face = face;
   }
-  double x = layout.Left + static_cast<double>(column) * layout.Advance;
-  HPDF_Page_TextOut(sheet, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline),
-                    text.c_str());
+  // Glyphs that each stand for the character that the font maps to them
+  // need no text: cairo reads it from the font, at a fraction of the cost.
+  if (plain)
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  else
+    cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), clusters.data(),
+                           static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+  plain = true;
+  // cairo's own emboldening does not reach the fonts it embeds: the outlines
+  // are stroked over the glyphs instead, as paths outside the text layer.
+  if (fonts.Emboldened(face)) {
+    cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    cairo_set_line_width(cr, Embolden_Weight * layout.Character_Size);
+    cairo_stroke(cr);
+  }
+  glyphs.clear();
+  clusters.clear();
   text.clear();
+}
+
+// A glyph of GLYPH_FACE at (X, Y); the glyphs shown so far go out first when
+// they are of another face.
+void Pdf_Writer::State::Add_Glyph(int glyph_face, std::uint32_t glyph, double x, double y) {
+  if (glyph_face != face) {
+    Show();
+    face = glyph_face;
+  }
+  glyphs.push_back(cairo_glyph_t{glyph, x, y});
+}
+
+// The text from START on stands for the last GLYPH_COUNT glyphs (added
+// after them: adding a glyph may show the glyphs before it).
+void Pdf_Writer::State::Add_Text(std::size_t start, int glyph_count) {
+  clusters.push_back(cairo_text_cluster_t{static_cast<int>(text.size() - start), glyph_count});
+}
+
+// A box of the cells for a character that no font has.
+void Pdf_Writer::State::Draw_Missing(char32_t code, double x, int cells, double baseline) {
+  if (missing_known.insert(code).second) missing.push_back(code);
+  double inset = Box_Inset * layout.Advance;
+  double height = Box_Height * layout.Character_Size;
+  boxes.push_back(Box{x + inset, baseline - height,
+                      static_cast<double>(cells) * layout.Advance - 2 * inset, height});
+}
+
+// The blank glyph of the face being shown (so that a blank does not cut a
+// run of glyphs of another face), else of the primary font.
+int Pdf_Writer::State::Blank_Face() {
+  return face >= 0 && fonts.Blank_Glyph(face) != 0 ? face : fonts.Primary(false);
+}
+
+// Draws a character cell of CELLS columns from X. A glyph that does not
+// fill its cells (a wide character, a character of a font of other widths)
+// goes between two blanks at the cells' edges, shown with it as one cluster:
+// a reader of the text layer then sees the character fill its cells, with
+// no gap that it would take for a blank. A character that no font has is a
+// box with the two blanks.
+void Pdf_Writer::State::Draw_Cell(const Line& line, const Cell& cell, double x, int cells,
+                                  double baseline) {
+  bool bold = (cell.Attributes & Bold) != 0;
+  char32_t code = cell.Code >= Raw_Byte ? Replacement_Character : cell.Code;
+  double size = layout.Character_Size;
+  double room = static_cast<double>(cells) * layout.Advance;
+  double advance = 0;
+  int glyph_face = -1;
+  if (cell.Mark_Count == 0) {
+    const Font_Set::Choice& choice = fonts.Choose(code, bold);
+    glyph_face = choice.Face;
+    shaped.assign(1, Shaped_Glyph{choice.Glyph, 0, 0});
+    advance = choice.Advance;
+  } else {
+    cluster.assign(1, code);
+    for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
+      cluster.push_back(line.Marks[cell.Mark_Start + m]);
+    glyph_face = fonts.Shape(cluster, bold, shaped, advance);
+  }
+  if (glyph_face < 0) {
+    Draw_Missing(code, x, cells, baseline);
+    glyph_face = Blank_Face();
+    shaped.clear();
+    advance = 0;
+  }
+  double gap = room - advance * size;
+  bool padded = std::abs(gap) > Padding_Tolerance * size && fonts.Blank_Glyph(glyph_face) != 0;
+  int count = 0;
+  if (padded) {
+    Add_Glyph(glyph_face, fonts.Blank_Glyph(glyph_face), x, baseline);
+    ++count;
+  }
+  double pen = x + gap / 2;
+  for (const Shaped_Glyph& glyph : shaped) {
+    Add_Glyph(glyph_face, glyph.Glyph, pen + glyph.X * size, baseline + glyph.Y * size);
+    ++count;
+  }
+  if (padded) {
+    Add_Glyph(glyph_face, fonts.Blank_Glyph(glyph_face),
+              x + room - fonts.Blank_Advance(glyph_face) * size, baseline);
+    ++count;
+  }
+  // After the glyphs: adding one may have shown the glyphs before it.
+  if (padded || count != 1 || cell.Mark_Count > 0) plain = false;
+  std::size_t start = text.size();
+  Append_Cell_Utf8(text, line, cell);
+  Add_Text(start, count);
 }
 
 // Draws columns [FIRST, END) of LINE, whose runs are in RUNS, on the next
@@ -199,77 +301,57 @@ void Pdf_Writer::State::Show(std::size_t column, HPDF_Font font, double baseline
 void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_t end,
                                  std::size_t& next_run) {
   const Layout& l = layout;
-  double top = l.Page_Height - l.Margin - static_cast<double>(row) * l.Pitch;
-  double baseline = top - (l.Pitch - l.Character_Size) / 2 - 0.78 * l.Character_Size;
+  double baseline = l.Baseline(row);
   for (; next_run < runs.size() && runs[next_run].First < end; ++next_run) {
     const Run& run = runs[next_run];
-    Draw_Part(line, run, std::max(run.First, first), std::min(run.End, end), first, baseline);
+    if ((run.Attributes & Underline) != 0) {
+      std::size_t from = std::max(run.First, first);
+      std::size_t to = std::min(run.End, end);
+      strokes.push_back(Stroke{l.Column_Left(from - first), l.Column_Left(to - first),
+                               baseline + Underline_Drop * l.Character_Size});
+    }
     if (run.End > end) break;  // the run goes on in the next row
   }
-  ++row;
-}
-
-void Pdf_Writer::State::Draw_Part(const Line& line, const Run& run, std::size_t from,
-                                  std::size_t to, std::size_t first, double baseline) {
-  const Layout& l = layout;
-  HPDF_Font font = regular;
-  if (run.Attributes & Bold) {
-    if (bold == nullptr) bold = Load("Courier-Bold", Bold_Font_File);
-    font = bold;
-  }
-  if (run.Attributes & Underline) {
-    double y = baseline - 0.13 * l.Character_Size;
-    strokes.push_back(Stroke{l.Left + static_cast<double>(from - first) * l.Advance,
-                             l.Left + static_cast<double>(to - first) * l.Advance, y});
-  }
-  // Plain characters go out together; a character of two columns or with
-  // combining marks is placed on its own.
-  std::size_t start = from;
-  std::size_t blanks = 0;  // blanks at the end of TEXT, left out when it is drawn
-  for (std::size_t c = from; c < to; ++c) {
+  // Blanks before the first and after the last character of the row are
+  // left out.
+  auto is_blank = [&line](std::size_t c) {
+    return line.Cells[c].Kind != Cell_Kind::Character && line.Cells[c].Kind != Cell_Kind::Wide_Rest;
+  };
+  std::size_t last = end;
+  while (last > first && is_blank(last - 1)) --last;
+  std::size_t shown = first;
+  while (shown < last && is_blank(shown)) ++shown;
+  for (std::size_t c = shown; c < last; ++c) {
     const Cell& cell = line.Cells[c];
-    bool single = cell.Kind == Cell_Kind::Wide_Rest || cell.Mark_Count > 0 ||
-                  (c + 1 < line.Cells.size() && line.Cells[c + 1].Kind == Cell_Kind::Wide_Rest);
-    if (cell.Kind == Cell_Kind::Character && cell.Code >= Raw_Byte) single = true;
-    bool blank = cell.Kind != Cell_Kind::Character && cell.Kind != Cell_Kind::Wide_Rest;
-    if (single) {
-      if (blanks > 0) text.resize(text.size() - blanks);
-      Show(start - first, font, baseline);
-      blanks = 0;
-      if (cell.Kind != Cell_Kind::Wide_Rest) {
-        if (!unicode)
-          text.push_back(static_cast<char>(cell.Code));
-        else if (cell.Mark_Count == 0)
-          Append_Cell_Utf8(text, line, cell);
-        else
-          Append_Composed(text, line, cell);
-        Show(c - first, font, baseline);
-      }
-      start = c + 1;
-      continue;
-    }
-    if (blank) {
-      if (text.empty()) {
-        start = c + 1;
+    double x = l.Column_Left(c - first);
+    switch (cell.Kind) {
+      case Cell_Kind::Wide_Rest:
+        continue;
+      case Cell_Kind::Character: {
+        int cells =
+            c + 1 < line.Cells.size() && line.Cells[c + 1].Kind == Cell_Kind::Wide_Rest ? 2 : 1;
+        Draw_Cell(line, cell, x, cells, baseline);
         continue;
       }
-      text.push_back(' ');
-      ++blanks;
-      continue;
+      default: {
+        // A blank is a glyph too, so that copied text keeps its blanks.
+        int blank_face = Blank_Face();
+        Add_Glyph(blank_face, fonts.Blank_Glyph(blank_face), x, baseline);
+        std::size_t start = text.size();
+        text.push_back(' ');
+        Add_Text(start, 1);
+      }
     }
-    blanks = 0;
-    if (unicode)
-      Append_Utf8(text, cell.Code);
-    else
-      text.push_back(static_cast<char>(cell.Code));
   }
-  if (blanks > 0) text.resize(text.size() - blanks);
-  Show(start - first, font, baseline);
+  // The glyphs go on waiting: rows of one face are shown together, which
+  // costs cairo far less than a call for each row.
+  if (glyphs.size() >= Most_Waiting_Glyphs) Show();
+  ++row;
 }
 
 void Pdf_Writer::Put_Line(const Line& line, std::size_t) {
   State& s = *state_;
-  if (s.sheet == nullptr) s.New_Sheet();
+  if (!s.sheet_open) s.New_Sheet();
   std::size_t wrap = s.layout.Wrap_Columns;
   std::size_t width = line.Cells.size();
   std::size_t first = 0;
@@ -285,30 +367,22 @@ void Pdf_Writer::Put_Line(const Line& line, std::size_t) {
 
 void Pdf_Writer::End_Page(const Page&) {
   State& s = *state_;
-  if (s.sheet == nullptr) s.New_Sheet();
+  if (!s.sheet_open) s.New_Sheet();
   s.End_Sheet();
 }
 
 void Pdf_Writer::Close() {
   State& s = *state_;
+  if (s.sheet_open) s.End_Sheet();
   if (s.sheets == 0) {
     s.New_Sheet();
     s.End_Sheet();
   }
-  HPDF_SaveToStream(s.doc);
   s.Check();
-  std::string buffer(1 << 16, '\0');
-  for (;;) {
-    HPDF_UINT32 size = static_cast<HPDF_UINT32>(buffer.size());
-    HPDF_STATUS status =
-        HPDF_ReadFromStream(s.doc, reinterpret_cast<HPDF_BYTE*>(buffer.data()), &size);
-    s.out.Put(std::string_view(buffer.data(), size));
-    if (status == HPDF_STREAM_EOF) break;
-    if (status != HPDF_OK) {
-      s.Check();
-      throw pdf_error(status, 0);
-    }
-  }
+  cairo_destroy(s.cr);
+  s.cr = nullptr;
+  cairo_surface_finish(s.surface);
+  s.Check();
   s.out.Flush();
 }
 

@@ -14,20 +14,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 
+#include "common/output_file.h"
+#include "renderer/decoder.h"
+#include "renderer/fonts.h"
+#include "renderer/forms.h"
+#include "renderer/layout.h"
+#include "renderer/output.h"
 #include "renderer/renderer.h"
 
 namespace Renderer {
 
 namespace {
 
-constexpr std::string_view Version = "QLMRENDER, Version 1.2";
+constexpr std::string_view Version_Text = "QLMRENDER, Version ";
 
 constexpr std::string_view Help_Text =
     "Usage: qlmrender [-T pdf|html|ansi|text] [-p a4|letter] [-o OUTFILE] [--title TEXT]\n"
-    "                 [--encoding utf-8|latin-1] [INFILE]\n"
+    "                 [--font FAMILY] [--encoding utf-8|latin-1] [INFILE]\n"
     "Shows a file formatted by qlm (CR LF line ends, a form feed per page, bold and\n"
     "underline as backspace overstrikes) as PDF, HTML, terminal text or plain text.\n"
     "\n"
@@ -37,13 +44,16 @@ constexpr std::string_view Help_Text =
     "  -p PAPER         a4 (the default) or letter, for pdf and html\n"
     "  -o OUTFILE       write OUTFILE instead of standard output\n"
     "  --title TEXT     the document title of pdf and html (default: INFILE)\n"
+    "  --font FAMILY    the monospace font of pdf and html (default: DejaVu Sans\n"
+    "                   Mono); characters it lacks come from fontconfig's fallbacks\n"
     "  --encoding ENC   utf-8 or latin-1; the default is utf-8 when the whole input\n"
     "                   is valid UTF-8, else latin-1\n"
-    "  --help           show this help and exit\n"
+    "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
     "INFILE absent or \"-\": standard input. Exit status: 0 done, 1 a file could not\n"
-    "be read or written, 2 a usage error.\n";
+    "be read or written, 2 a usage error. A PDF is dated SOURCE_DATE_EPOCH when it\n"
+    "is set, and not dated otherwise.\n";
 
 struct usage_error : std::exception {
   explicit usage_error(std::string reason) : Reason(std::move(reason)) {}
@@ -59,11 +69,19 @@ struct file_error : std::exception {
   const char* what() const noexcept override { return "file_error"; }
 };
 
+// The output file named is the input file.
+struct output_is_input : std::exception {
+  explicit output_is_input(std::string name) : Name(std::move(name)) {}
+  std::string Name;
+  const char* what() const noexcept override { return "output_is_input"; }
+};
+
 struct Options {
   std::optional<Form> Kind;
   Paper Paper_Size = Paper::A4;
   std::string Output_Name;  // "" for standard output
   std::optional<std::string> Title;
+  std::string Font_Family{Default_Font_Family};
   Encoding Input_Encoding = Encoding::Automatic;
   std::string Input_Name;  // "" for standard input
   bool Help = false;
@@ -82,9 +100,10 @@ bool Ends_With(std::string_view text, std::string_view tail) {
 
 Options Parse(int argc, char** argv) {
   Options options;
-  enum Long_Only { Title_Option = 256, Encoding_Option, Help_Option, Version_Option };
+  enum Long_Only { Title_Option = 256, Font_Option, Encoding_Option, Help_Option, Version_Option };
   static const option long_options[] = {
       {"title", required_argument, nullptr, Title_Option},
+      {"font", required_argument, nullptr, Font_Option},
       {"encoding", required_argument, nullptr, Encoding_Option},
       {"help", no_argument, nullptr, Help_Option},
       {"version", no_argument, nullptr, Version_Option},
@@ -94,7 +113,7 @@ Options Parse(int argc, char** argv) {
   optind = 1;
   for (;;) {
     int previous = optind;
-    int code = getopt_long(argc, argv, ":T:p:o:", long_options, nullptr);
+    int code = getopt_long(argc, argv, ":T:p:o:h", long_options, nullptr);
     if (code == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
     switch (code) {
@@ -125,6 +144,10 @@ Options Parse(int argc, char** argv) {
       case Title_Option:
         options.Title = value;
         break;
+      case Font_Option:
+        if (value.empty()) throw usage_error("empty font family");
+        options.Font_Family = value;
+        break;
       case Encoding_Option:
         if (value == "utf-8" || value == "UTF-8" || value == "utf8")
           options.Input_Encoding = Encoding::Utf_8;
@@ -133,6 +156,7 @@ Options Parse(int argc, char** argv) {
         else
           throw usage_error("unknown encoding '" + value + "' (utf-8 or latin-1)");
         break;
+      case 'h':
       case Help_Option:
         options.Help = true;
         break;
@@ -186,6 +210,14 @@ class Input {
 
   const std::string& Name() const { return name_; }
 
+  // True when NAME (its link followed) is the file being read.
+  bool Is(const std::string& name) const {
+    struct stat read {};
+    struct stat named {};
+    return fstat(fd_, &read) == 0 && stat(name.c_str(), &named) == 0 &&
+           read.st_dev == named.st_dev && read.st_ino == named.st_ino;
+  }
+
   // Reads the whole input, handing each piece to TAKE. KEEP: it will be read
   // again.
   template <typename Take>
@@ -236,83 +268,87 @@ class Input {
   unsigned char buffer_[1 << 16];
 };
 
-// The output: standard output, or a temporary file beside the named one
-// that takes its name only when everything is written.
+// The output: standard output, or the named file, replaced through the
+// output layer only when everything is written. A symbolic link named as
+// the output is replaced, never followed (it may have been planted there).
 class Output_Target {
  public:
   explicit Output_Target(const std::string& name) : name_(name) {
     if (name.empty()) {
-      fd_ = STDOUT_FILENO;
+      out_.emplace(STDOUT_FILENO);
       return;
     }
-    // A device, FIFO or socket is written in place: it cannot be replaced
-    // (and must not be). A symbolic link stays one: its file is replaced.
-    struct stat info {};
-    bool exists = stat(name.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-      fd_ = open(name.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) throw file_error(name_, errno);
-      in_place_ = true;
-      return;
+    try {
+      file_.Create(name, Output_File::Kind::Document);
+    } catch (const Output_File::cannot_create_output_file&) {
+      int error = errno;
+      struct stat info {};
+      if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+      throw file_error(name_, error != 0 ? error : EIO);
     }
-    std::string target = name;
-    if (exists) {
-      char* resolved = realpath(name.c_str(), nullptr);
-      if (resolved != nullptr) {
-        target = resolved;
-        std::free(resolved);
-      }
-    }
-    final_name_ = target;
-    temp_name_ = target + ".XXXXXX";
-    fd_ = mkostemp(temp_name_.data(), O_CLOEXEC);
-    if (fd_ < 0) throw file_error(name_, errno);
-    // The mode a newly created file would get, or that of the file replaced.
-    mode_t mode;
-    if (exists) {
-      mode = info.st_mode & 07777;
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    fchmod(fd_, mode);
+    out_.emplace(file_);
   }
-  ~Output_Target() {
-    if (in_place_ && fd_ >= 0) close(fd_);
-    if (!temp_name_.empty()) {
-      if (fd_ >= 0) close(fd_);
-      unlink(temp_name_.c_str());
-    }
-  }
+  ~Output_Target() { file_.Discard(); }
   Output_Target(const Output_Target&) = delete;
   Output_Target& operator=(const Output_Target&) = delete;
 
-  int Fd() const { return fd_; }
+  Output& Out() { return *out_; }
   std::string Shown_Name() const { return name_.empty() ? "standard output" : name_; }
 
+  // Installs the file (after a failed write the old one stays as it was).
   void Commit() {
-    if (in_place_) {
-      int fd = fd_;
-      fd_ = -1;
-      if (close(fd) != 0) throw file_error(name_, errno);
-      return;
+    try {
+      out_->Close();
+    } catch (const write_error& failure) {
+      throw file_error(Shown_Name(), failure.Error);
     }
-    if (temp_name_.empty()) return;
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) throw file_error(name_, errno);
-    if (rename(temp_name_.c_str(), final_name_.c_str()) != 0) throw file_error(name_, errno);
-    temp_name_.clear();
   }
 
  private:
   std::string name_;
-  std::string final_name_;  // the file that the temporary file replaces
-  std::string temp_name_;
-  bool in_place_ = false;
-  int fd_ = -1;
+  Output_File::Handle file_;
+  std::optional<Output> out_;
 };
+
+// The creation date of a PDF: SOURCE_DATE_EPOCH (seconds since 1970) as an
+// ISO 8601 time, or none when it is not set or not a number.
+std::string Creation_Date() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return "";
+  char* end = nullptr;
+  errno = 0;
+  long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0' || errno != 0 || seconds < 0) return "";
+  std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if (gmtime_r(&time, &parts) == nullptr) return "";
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) == 0) return "";
+  return text;
+}
+
+// Tells once, at the end of a run, which characters no font has.
+void Report_Missing(const std::vector<char32_t>& missing) {
+  if (missing.empty()) return;
+  constexpr std::size_t Most_Named = 16;
+  std::string names;
+  bool cjk = false;
+  for (std::size_t i = 0; i < missing.size() && i < Most_Named; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%sU+%04X", i > 0 ? ", " : "",
+                  static_cast<unsigned>(missing[i]));
+    names += code;
+  }
+  for (char32_t code : missing)
+    if (Width_Of(code) == 2) cjk = true;
+  if (missing.size() > Most_Named)
+    names += " and " + std::to_string(missing.size() - Most_Named) + " more";
+  std::fprintf(stderr, "qlmrender: no installed font has %s; %s drawn as a box%s\n", names.c_str(),
+               missing.size() == 1 ? "it is" : "they are",
+               cjk ? " (the Debian packages fonts-noto-cjk and fonts-wqy-microhei cover East Asian "
+                     "characters)"
+                   : "");
+}
 
 int Render(const Options& options) {
   Form form = Choose_Form(options);
@@ -320,25 +356,46 @@ int Render(const Options& options) {
   bool automatic = options.Input_Encoding == Encoding::Automatic;
   Input input(options.Input_Name);
 
+  // Replacing the input by its own rendering would lose it.
+  if (!options.Output_Name.empty() && input.Is(options.Output_Name))
+    throw output_is_input(options.Output_Name);
+
   Form_Options form_options;
   form_options.Kind = form;
   form_options.Paper_Size = options.Paper_Size;
   form_options.Title = options.Title ? *options.Title : input.Name();
+  form_options.Font_Family = options.Font_Family;
   bool utf8 = options.Input_Encoding == Encoding::Utf_8;
+
+  // The fonts of a PDF are found first: the column width is the font's.
+  std::optional<Font_Set> fonts;
+  double advance = Default_Advance;
+  if (form == Form::Pdf) {
+    fonts.emplace(options.Font_Family);
+    advance = fonts->Advance_Em();
+    if (fonts->Substituted())
+      std::fprintf(stderr, "qlmrender: the font family '%s' is not installed; '%s' is used\n",
+                   options.Font_Family.c_str(), fonts->Primary_Family().c_str());
+    form_options.Creation_Date = Creation_Date();
+  }
 
   // The first reading: the encoding, and the measure of the document as
   // UTF-8 when it may be read so. A document that turns out not to be valid
   // UTF-8 is measured again, as Latin-1.
-  std::size_t wrap = Wrap_Columns(options.Paper_Size, 0.6);
+  std::size_t wrap = Wrap_Columns(options.Paper_Size, advance);
+  // The PDF wraps long lines into rows: a line is handed over in pieces of
+  // whole rows (and whole tabs), each drawn as it comes.
+  std::size_t piece_columns = form == Form::Pdf ? wrap * 8 * 64 : 0;
   auto measure = [&](bool as_utf8, Utf8_Check* check) {
     Document_Measure result;
     result.Wrap_Columns = wrap;
-    result.Utf_8 = as_utf8;
     std::optional<Decoder> decoder;
-    if (measured)
+    if (measured) {
       decoder.emplace(
           as_utf8, [&result](const Line& line, std::size_t) { result.Add_Line(line); },
           [&result](const Page& page) { result.End_Page(page); });
+      decoder->Hand_Over_Long_Lines(piece_columns);
+    }
     input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
       if (check != nullptr) check->Feed(bytes, count);
       if (decoder) decoder->Feed(bytes, count);
@@ -357,11 +414,13 @@ int Render(const Options& options) {
   form_options.Utf8 = utf8;
 
   Output_Target target(options.Output_Name);
-  Output out(target.Fd());
+  Output& out = target.Out();
   std::unique_ptr<Form_Writer> writer;
+  Pdf_Writer* pdf = nullptr;
   switch (form) {
     case Form::Pdf:
-      writer = std::make_unique<Pdf_Writer>(form_options, out);
+      writer = std::make_unique<Pdf_Writer>(form_options, *fonts, out);
+      pdf = static_cast<Pdf_Writer*>(writer.get());
       break;
     case Form::Html:
       writer = std::make_unique<Html_Writer>(form_options, out);
@@ -376,6 +435,7 @@ int Render(const Options& options) {
   Decoder decoder(
       utf8, [&](const Line& line, std::size_t page_number) { writer->Put_Line(line, page_number); },
       [&](const Page& page) { writer->End_Page(page); });
+  decoder.Hand_Over_Long_Lines(piece_columns);
   try {
     input.Read_All(
         false, [&](const unsigned char* bytes, std::size_t count) { decoder.Feed(bytes, count); });
@@ -385,6 +445,7 @@ int Render(const Options& options) {
     throw file_error(target.Shown_Name(), failure.Error);
   }
   target.Commit();
+  if (pdf != nullptr) Report_Missing(pdf->Missing());
   return 0;
 }
 
@@ -399,8 +460,11 @@ int Main(int argc, char** argv) {
     return 2;
   }
   if (options.Help || options.Show_Version) {
-    std::string text(options.Help ? Help_Text : Version);
-    if (!options.Help) text += '\n';
+    std::string text(options.Help ? Help_Text : Version_Text);
+    if (!options.Help) {
+      text += Version_Number;
+      text += '\n';
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
       return 1;
     return 0;
@@ -409,14 +473,16 @@ int Main(int argc, char** argv) {
     return Render(options);
   } catch (const file_error& failure) {
     std::fprintf(stderr, "qlmrender: %s: %s\n", failure.Name.c_str(), std::strerror(failure.Error));
+  } catch (const output_is_input& failure) {
+    std::fprintf(stderr, "qlmrender: %s: the output file is also the input file\n",
+                 failure.Name.c_str());
   } catch (const font_missing& failure) {
     std::fprintf(stderr,
-                 "qlmrender: the font %s was not found (Debian package fonts-dejavu-core); a PDF "
-                 "of UTF-8 text beyond ASCII needs it\n",
-                 failure.File.c_str());
+                 "qlmrender: no font was found for '%s' (Debian package fonts-dejavu-core has "
+                 "the default, DejaVu Sans Mono)\n",
+                 failure.Family.c_str());
   } catch (const pdf_error& failure) {
-    std::fprintf(stderr, "qlmrender: the PDF library failed (error 0x%04lX, detail %lu)\n",
-                 failure.Error, failure.Detail);
+    std::fprintf(stderr, "qlmrender: the PDF library failed (%s)\n", failure.Reason.c_str());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "qlmrender: out of memory\n");
   }

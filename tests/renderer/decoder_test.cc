@@ -1,5 +1,7 @@
 // The decoder: byte sequences (in the escaped notation of the end-to-end
 // cases) and the pages, lines and runs they give.
+#include "renderer/decoder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,9 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "renderer/renderer.h"
+#include "common/utf8_text.h"
+#include "renderer/forms.h"
+#include "renderer/layout.h"
+#include "renderer/output.h"
 #include "tests/e2e/escaped_bytes.h"
 
 namespace {
@@ -243,6 +249,111 @@ TEST(Utf8Check, Table) {
     }
     EXPECT_EQ(check.Finish(), c.valid) << c.escaped;
   }
+}
+
+// A long line handed over in pieces: the pieces, one after the other, are
+// the line, its marks and controls included, also where a piece's end cuts
+// a wide character in two.
+TEST(Decoder, LongLinesInPieces) {
+  constexpr std::size_t piece = 64;
+  const std::size_t long_enough = piece * 3 + Renderer::Decoder::Kept_Columns + 7;
+  std::string cut_wide = std::string(piece - 1, 'x') + "\xe4\xb8\xad";
+  const std::string texts[] = {
+      std::string(long_enough, 'a'),
+      [&] {
+        std::string t;
+        while (t.size() < 2 * long_enough) t += "ab\te\xcc\x81\x01\xe4\xb8\xad";
+        return t;
+      }(),
+      [&] {
+        std::string t;
+        while (t.size() < 2 * long_enough) t += cut_wide;
+        return t;
+      }(),
+  };
+  for (const std::string& text : texts) {
+    std::string bytes = text + "\r\n";
+    auto texts_of = [&](std::size_t columns) {
+      std::string shown;
+      std::size_t lines = 0;
+      Renderer::Decoder decoder(
+          true,
+          [&](const Renderer::Line& line, std::size_t) {
+            std::size_t control = 0;
+            for (const Renderer::Cell& cell : line.Cells) {
+              while (control < line.Controls.size() &&
+                     line.Controls[control].Column <=
+                         static_cast<std::size_t>(&cell - line.Cells.data()))
+                shown += "^" + std::to_string(line.Controls[control++].Code);
+              Renderer::Append_Cell_Utf8(shown, line, cell);
+            }
+            ++lines;
+          },
+          [](const Renderer::Page&) {});
+      decoder.Hand_Over_Long_Lines(columns);
+      decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      decoder.Finish();
+      return std::make_pair(shown, lines);
+    };
+    auto whole = texts_of(0);
+    auto pieces = texts_of(piece);
+    EXPECT_EQ(whole.second, 1u);
+    EXPECT_GT(pieces.second, 2u);
+    EXPECT_TRUE(pieces.first == whole.first) << "the pieces differ from the line";
+  }
+}
+
+// The renderer counts a character's columns as the formatter's -u8 runs do:
+// the columns of its cells are those of the formatter's lines.
+TEST(Decoder, WidthsAreTheFormattersOwn) {
+  const char* const texts[] = {
+      "a",
+      "\xc3\xa9",
+      "\xc2\xa0",
+      "\xc2\xad",
+      "\xcc\x81",
+      "\xe2\x80\x8b",
+      "\xe4\xb8\xad",
+      "\xef\xbc\xa1",
+      "\xef\xbd\xa1",
+      "\xf0\x9f\x98\x80",
+      "\xf0\x93\x80\x80",
+      "\xe1\x84\x80",
+  };
+  for (const char* escaped : texts) {
+    std::string bytes = E2E::Decode_Escaped(escaped);
+    std::u32string codes;
+    Renderer::Decoder decoder(
+        true,
+        [&](const Renderer::Line& line, std::size_t) {
+          for (const Renderer::Cell& cell : line.Cells)
+            if (cell.Kind == Renderer::Cell_Kind::Character) codes.push_back(cell.Code);
+        },
+        [](const Renderer::Page&) {});
+    decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    decoder.Finish();
+    long columns = Utf8_Text::Width(bytes);
+    if (columns == 0) {
+      EXPECT_TRUE(codes.empty()) << escaped;  // a mark without a letter is dropped
+      continue;
+    }
+    ASSERT_EQ(codes.size(), 1u) << escaped;
+    EXPECT_EQ(Renderer::Width_Of(codes[0]), columns) << escaped;
+  }
+}
+
+// A title as the PDF and HTML forms give it.
+TEST(PrintableText, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain", "plain"},
+      {"caf\\xc3\\xa9", "caf\xc3\xa9"},
+      {"caf\\xe9", "caf\xef\xbf\xbd"},
+      {"a\\eb\\x7fc\\xc2\\x85d", "abcd"},
+      {"x\\xef\\xbf\\xbfy\\xef\\xb7\\x90z", "xyz"},
+      {"\\xe4\\xb8", "\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const auto& [escaped, expected] : cases)
+    EXPECT_EQ(Renderer::Printable_Text(E2E::Decode_Escaped(escaped)), expected) << escaped;
 }
 
 // The text form: the characters as they were, without overstrikes.

@@ -9,10 +9,16 @@ Usage: render_test.py CHECK ARGS...
   pixels QLMRENDER                   ink of bold and underline in a PDF page
   browser QLM QLMRENDER DOCS         the manual's HTML in headless Chromium
   utf8 QLMRENDER                     UTF-8 text through the embedded font
+  documents QLMRENDER                a table of documents as PDF, checked with poppler and qpdf
+  reproducible QLMRENDER             identical PDFs from identical runs
+  glyph_pixels QLMRENDER             marks, wide characters, fallback bold, boxes in pixels
+  narrow QLM QLMRENDER DOCS          the manual's HTML in a 400-pixel window
+  signals QLMRENDER                  interrupted runs, closed standard descriptors
   bad_inputs QLMRENDER               empty, huge, missing and unwritable files
   usage QLMRENDER                    options, forms, exit statuses
   cases QLM QLMRENDER CASES          the text form of every end-to-end case
 """
+import html
 import os
 import pty
 import re
@@ -24,6 +30,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 import zlib
 
@@ -67,11 +74,46 @@ def column_width(path):
     for match in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" '
                              r'yMax="[\d.]+">([^<]*)</word>', boxes):
         word = match.group(3)
-        if best is None or len(word) > len(best[2]):
+        if best is None or display_width(word) > display_width(best[2]):
             best = (float(match.group(1)), float(match.group(2)), word)
     if best is None:
         fail("no word on the first page of " + path)
-    return (best[1] - best[0]) / len(best[2])
+    return (best[1] - best[0]) / display_width(html.unescape(best[2]))
+
+
+def display_width(text):
+    """Columns of a text as the formatter counts them: a combining mark none,
+    an East Asian wide character two."""
+    return sum(0 if unicodedata.combining(c) else
+               2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def page_lines(pdf, number, width):
+    """The lines of a page as its words lie on it: each word that pdftotext
+    finds is put at the column of its left edge (WIDTH points a column), so
+    that every blank of the page counts, however many there are in a row."""
+    boxes = run(["pdftotext", "-bbox", "-f", str(number), "-l", str(number), pdf, "-"])
+    if boxes.stderr:
+        fail("pdftotext warns on %s: %s" % (pdf, boxes.stderr.decode(errors="replace")[:500]))
+    words = [(float(x), float(y), html.unescape(w)) for x, y, w in re.findall(
+        r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>',
+        boxes.stdout.decode())]
+    if not words:
+        return []
+    left = min(x for x, _, _ in words)
+    rows = {}
+    for x, y, word in words:
+        rows.setdefault(round(y * 2), []).append((round((x - left) / width), word))
+    lines = []
+    for key in sorted(rows):
+        line = ""
+        for column, word in sorted(rows[key]):
+            shown = display_width(line)
+            if column < shown:
+                fail("page %d: the word %r overlaps the one before it (%r)" % (number, word, line))
+            line += " " * (column - shown) + word
+        lines.append(line)
+    return lines
 
 
 def normalized(text):
@@ -96,16 +138,8 @@ def check_pdf_text(pdf, text, encoding):
         fail("%s has %d pages, the document %d" % (pdf, count, len(pages)))
     width = column_width(pdf)
     for number, page in enumerate(pages, 1):
-        shown = run(["pdftotext", "-layout", "-fixed", "%.4f" % width, "-f", str(number), "-l",
-                     str(number), "-enc", "UTF-8", pdf, "-"]).stdout.decode()
         expected = normalized(page.decode(encoding))
-        got = normalized(shown.replace("\f", ""))
-        # A wide character fills two columns, so pdftotext sees a gap after
-        # it: such lines are compared without their blanks.
-        for i, line in enumerate(expected):
-            if i < len(got) and any(unicodedata.east_asian_width(c) in "WF" for c in line):
-                expected[i] = line.replace(" ", "")
-                got[i] = got[i].replace(" ", "")
+        got = normalized("\n".join(page_lines(pdf, number, width)))
         if got != expected:
             for i, (a, b) in enumerate(zip(expected, got)):
                 if a != b:
@@ -113,6 +147,26 @@ def check_pdf_text(pdf, text, encoding):
                          (number, i + 1, b, a))
             fail("page %d: pdftotext gives %d lines, the text form %d" %
                  (number, len(got), len(expected)))
+
+
+def font_families(path):
+    """The fonts of a PDF without their subset tags."""
+    return {re.sub(r"^[A-Z]{6}\+", "", font) for font in pdf_fonts(path)}
+
+
+def check_pdf_clean(pdf):
+    """qpdf finds no error or warning, pdftotext none on any page, and every
+    font is embedded and subset."""
+    result = run(["qpdf", "--check", pdf], check=False)
+    if result.returncode != 0 or b"WARNING" in result.stdout + result.stderr:
+        fail("qpdf --check %s: %s" % (pdf, (result.stdout + result.stderr).decode(errors="replace")))
+    result = run(["pdftotext", "-enc", "UTF-8", pdf, "-"])
+    if result.stderr:
+        fail("pdftotext warns on %s: %s" % (pdf, result.stderr.decode(errors="replace")[:500]))
+    for line in run(["pdffonts", pdf]).stdout.decode().splitlines()[2:]:
+        fields = line.split()
+        if fields and (fields[-5] != "yes" or fields[-4] != "yes"):
+            fail("a font of %s is not embedded as a subset: %s" % (pdf, line))
 
 
 def check_html(path, pages):
@@ -151,21 +205,23 @@ def check_manual(qlm, qlmidx, render, docs):
             pages = text.count(b"\f")
             pdf = os.path.join(work, name + ".pdf")
             run([render, "-o", pdf, source])
-            # The manual holds UTF-8 examples (written byte for byte): read as
-            # UTF-8, it is drawn in the embedded font; an ASCII index in Courier.
+            # The manual holds UTF-8 examples (written byte for byte), wide
+            # characters among them: drawn in DejaVu Sans Mono and a fallback
+            # font, every one of them.
             try:
                 text.decode("utf-8")
-                encoding = "utf-8" if max(text) > 127 else "latin-1"
+                encoding = "utf-8"
             except UnicodeDecodeError:
                 encoding = "latin-1"
             check_pdf_text(pdf, text, encoding)
-            # Embedded fonts carry a subset tag and a style: "HPDFAA+DejaVuSansMono,Book".
-            fonts = [re.sub(r"^[A-Z]{6}\+|,.*$", "", font) for font in pdf_fonts(pdf)]
-            faces = (["DejaVuSansMono", "DejaVuSansMono-Bold"] if encoding == "utf-8"
-                     else ["Courier", "Courier-Bold"])
-            wanted = faces if name == "manual.txt" else faces[:1]
-            if fonts != wanted:
+            check_pdf_clean(pdf)
+            fonts = font_families(pdf)
+            wanted = {"DejaVuSansMono", "DejaVuSansMono-Bold"} if name == "manual.txt" \
+                else {"DejaVuSansMono"}
+            if not wanted <= fonts or any("Courier" in f or "Cairo" in f for f in fonts):
                 fail("%s uses the fonts %s" % (pdf, fonts))
+            if name == "manual.txt" and os.path.getsize(pdf) > 250000:
+                fail("the manual's PDF has %d bytes" % os.path.getsize(pdf))
             title = run(["pdfinfo", pdf]).stdout.decode()
             if not re.search(r"^Title:\s+%s$" % re.escape(source), title, re.M):
                 fail("%s has not the input name as its title" % pdf)
@@ -241,8 +297,8 @@ def check_pixels(render):
         open(source, "wb").write(b"bold bold\b\b\b\bbold under\b\b\b\b\b_____ under\r\n\f")
         pdf = os.path.join(work, "ink.pdf")
         run([render, "-o", pdf, source])
-        if pdf_fonts(pdf) != ["Courier", "Courier-Bold"]:
-            fail("ASCII text with bold is not drawn in Courier and Courier-Bold")
+        if font_families(pdf) != {"DejaVuSansMono", "DejaVuSansMono-Bold"}:
+            fail("ASCII text with bold is not drawn in DejaVu Sans Mono and its bold face")
         dpi = 200
         run(["pdftoppm", "-r", str(dpi), "-png", "-f", "1", "-l", "1", pdf,
              os.path.join(work, "page")])
@@ -274,6 +330,182 @@ def check_pixels(render):
         if full_dark_row(boxes[3]):
             fail("a line under the word that is not underlined")
     print("pixels: bold is heavier, the underline is drawn under its word only")
+
+
+# The documents of the PDF table: name, the formatted bytes, the options,
+# and the fonts that must draw them (subset tags left out).
+DOCUMENTS = [
+    ("ascii typewriter", b"plain bold\b\b\b\bbold under\b\b\b\b\b_____ end\r\n\f",
+     ["--font", "Nimbus Mono PS"], {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold"}),
+    ("ascii", b"  indented  and  spaced\r\nbold\b\b\b\bbold\r\n\fsecond page\r\n\f", [],
+     {"DejaVuSansMono", "DejaVuSansMono-Bold"}),
+    ("latin-1", "caf\u00e9 cr\u00e8me \u00e0 la \u00c6r\u00f8 \u00bd\r\n\f".encode("latin-1"),
+     [], {"DejaVuSansMono"}),
+    ("utf-8 accents", "caf\u00e9 cr\u00e8me na\u00efve \u0141\u00f3d\u017a \u0151\r\n\f".encode(),
+     [], {"DejaVuSansMono"}),
+    ("decomposed marks", "e\u0301t\u00e9 a\u0308 o\u0302\u0323 x\u0327\r\n\f".encode(), [], None),
+    ("cjk", "\u4e2d\u6587\u5b57 \u65e5\u672c\u8a9e\r\n\uff21\uff22 x\u4e2d\u6587y\r\n\f".encode(),
+     [], None),
+    ("scripts on one line",
+     "Latin \u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u043a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430"
+     " \u4e2d\u6587 \uff21 \u2014 end\r\n\f".encode(), [], None),
+    ("no font", "box \U00013000 and \U00013000\U00013001 here\r\n\f".encode(), [], None),
+    ("control bytes", b"a\x01b\x1bc\x7fd\x02\r\n\f", [], {"DejaVuSansMono"}),
+    ("tabs", b"a\tb\tc\r\n\tindented\r\nlonger\ttab\r\n\f", [], {"DejaVuSansMono"}),
+]
+
+MISSING_WARNING = ("qlmrender: no installed font has U+13000, U+13001; they are drawn as a box\n")
+
+
+def check_documents(render):
+    """Each document of the table as a PDF: its page count, no warning from
+    pdftotext or qpdf, its copied text equal to its text form, blanks and
+    wide characters included, in the fonts it should have; a character that
+    no font has is one warning for the run."""
+    with tempfile.TemporaryDirectory() as work:
+        for name, data, options, fonts in DOCUMENTS:
+            source = os.path.join(work, name.replace(" ", "_") + ".txt")
+            open(source, "wb").write(data)
+            pdf = source[:-4] + ".pdf"
+            result = run([render, *options, "-o", pdf, source])
+            warning = MISSING_WARNING.encode() if name == "no font" else b""
+            if result.stderr != warning:
+                fail("%s: the run says %r" % (name, result.stderr))
+            text = run([render, "-T", "text", source]).stdout
+            try:
+                encoding = "utf-8"
+                text.decode(encoding)
+            except UnicodeDecodeError:
+                encoding = "latin-1"
+            # What a printer does not print is not drawn.
+            printed = re.sub(rb"[\x00-\x08\x0b\x0e-\x1f\x7f]", b"", text)
+            check_pdf_text(pdf, printed, encoding)
+            check_pdf_clean(pdf)
+            if fonts is not None and font_families(pdf) != fonts:
+                fail("%s: drawn in the fonts %s" % (name, font_families(pdf)))
+            if any("Courier" in f or "Cairo" in f for f in font_families(pdf)):
+                fail("%s: a font that is not the one chosen: %s" % (name, font_families(pdf)))
+    print("documents: %d documents as PDF, every character drawn and copied out" % len(DOCUMENTS))
+
+
+def check_reproducible(render):
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "r.txt")
+        open(source, "wb").write("r\u00e9p\u00e9t\u00e9 \u4e2d\u6587 bold\b\b\b\bbold\r\n\f".encode())
+        outputs = []
+        for epoch in ["0", "0", None, None]:
+            env = dict(os.environ)
+            env.pop("SOURCE_DATE_EPOCH", None)
+            if epoch is not None:
+                env["SOURCE_DATE_EPOCH"] = epoch
+            pdf = os.path.join(work, "r%d.pdf" % len(outputs))
+            subprocess.run([render, "--title", "T", "-o", pdf, source], env=env, check=True)
+            outputs.append(open(pdf, "rb").read())
+        if outputs[0] != outputs[1] or outputs[2] != outputs[3]:
+            fail("two runs with the same input give different PDFs")
+        info = run(["pdfinfo", os.path.join(work, "r0.pdf")]).stdout.decode()
+        if not re.search(r"^CreationDate:\s+Thu Jan  1 00:00:00 1970", info, re.M):
+            fail("SOURCE_DATE_EPOCH=0 does not date the PDF 1970: %s" % info)
+        if not re.search(r"^Creator:\s+qlmrender 1\.2$", info, re.M) or \
+                not re.search(r"^Title:\s+T$", info, re.M):
+            fail("the PDF's creator or title: %s" % info)
+        if "CreationDate" in run(["pdfinfo", os.path.join(work, "r2.pdf")]).stdout.decode():
+            fail("a PDF made without SOURCE_DATE_EPOCH carries a date")
+    print("reproducible: identical PDFs from identical runs, dated by SOURCE_DATE_EPOCH only")
+
+
+def gray_page(pdf, dpi, work):
+    """The first page of a PDF in grey values, as rows of bytes."""
+    base = os.path.join(work, "gray")
+    run(["pdftoppm", "-r", str(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, base])
+    data = open(base + ".pgm", "rb").read()
+    fields = data.split(maxsplit=4)
+    width, height = int(fields[1]), int(fields[2])
+    pixels = fields[4]
+    return [pixels[y * width:(y + 1) * width] for y in range(height)]
+
+
+def check_glyph_pixels(render):
+    """A decomposed and a precomposed letter look the same in their cells, a
+    wide character's ink lies in its two cells, bold is heavier in a
+    fallback font too, and a character no font has is a box."""
+    dpi = 144
+    scale = dpi / 72.0
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "g.txt")
+        lines = ["x\u00e9x", "xe\u0301x", "x\u4e2dx", "\u4e2d\u6587", "\u4e2d\u6587\b\b\b\b\u4e2d\u6587",
+                 "x\U00013000x"]
+        open(source, "wb").write(("\r\n".join(lines) + "\r\n\f").encode())
+        pdf = os.path.join(work, "g.pdf")
+        run([render, "-o", pdf, source], check=False)
+        rows = gray_page(pdf, dpi, work)
+        boxes = word_boxes(pdf)
+        if len(boxes) != len(lines):
+            fail("the glyph page has the words %s" % [b[4] for b in boxes])
+        # Six lines at the classic pitch of 12 points: 24 pixels a row, so
+        # that each row lies on the pixel grid as the first one does.
+        x1, y1, x2, y2, _ = boxes[0]
+        cell = (x2 - x1) / 3
+
+        def block(row, first_cell=0, cells=3):
+            top = int(y1 * scale) + int(round(row * 12 * scale))
+            left = int((x1 + first_cell * cell) * scale)
+            right = int((x1 + (first_cell + cells) * cell) * scale)
+            return [r[left:right] for r in rows[top:top + int(12 * scale)]]
+
+        def ink(pixels):
+            return sum(1 for r in pixels for v in r if v < 160)
+
+        if block(0) != block(1):
+            fail("e and U+0301 do not look like the precomposed letter")
+        if ink(block(0, 1, 1)) == 0:
+            fail("no ink for the accented letter")
+        wide_row = block(2, 0, 4)
+        inside = ink([r[int(cell * scale) + 1:int(3 * cell * scale) - 1] for r in wide_row])
+        x_only = ink(block(0, 0, 1)) + ink(block(0, 2, 1))
+        if inside == 0 or ink(wide_row) - inside > x_only * 1.05 + 4:
+            fail("the wide character's ink leaves its two cells (%d of %d inside)" %
+                 (inside, ink(wide_row)))
+        plain, heavy = ink(block(3, 0, 4)), ink(block(4, 0, 4))
+        if not heavy > 1.1 * plain:
+            fail("bold in the fallback font has %d ink pixels, the plain %d" % (heavy, plain))
+        box = [r[int(cell * scale):int(2 * cell * scale)] for r in block(5, 0, 3)]
+        columns = [sum(1 for r in box if r[x] < 160) for x in range(len(box[0]))]
+        if sum(1 for c in columns if c >= 0.5 * max(columns)) < 2 or max(columns) < 8:
+            fail("the character no font has is not drawn as a box: %s" % columns)
+    print("glyph pixels: composed marks, wide cells, fallback bold, the box")
+
+
+def check_narrow(qlm, render, docs):
+    """The manual's HTML in a 400-pixel window: no page scrolls sideways."""
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy(os.path.join(docs, "manual.qlm"), work)
+        shutil.copytree(os.path.join(docs, "chapters"), os.path.join(work, "chapters"))
+        run([qlm, "manual.qlm", "manual.txt"], cwd=work, stdin=b"")
+        page = os.path.join(work, "manual.html")
+        run([render, "-o", page, os.path.join(work, "manual.txt")])
+        # The browser's window is at least 500 pixels wide: the page is shown
+        # in a frame of 400 pixels, which is its window.
+        probe = ("<!DOCTYPE html><html><head><title>probe</title></head><body style='margin:0'>"
+                 "<iframe id='f' src='manual.html' style='width:400px;height:800px;border:0'>"
+                 "</iframe><script>document.getElementById('f').addEventListener('load', () => {"
+                 "const w = document.getElementById('f').contentWindow, d = w.document;"
+                 "let worst = 0; for (const p of d.querySelectorAll('pre.page'))"
+                 " worst = Math.max(worst, p.scrollWidth - p.clientWidth);"
+                 "document.title = 'widths ' + d.documentElement.scrollWidth + ' ' +"
+                 " w.innerWidth + ' ' + worst; });</script></body></html>")
+        probed = os.path.join(work, "probe.html")
+        open(probed, "w", encoding="utf-8").write(probe)
+        dom = chromium(["--allow-file-access-from-files", "--window-size=800,900",
+                        "--virtual-time-budget=10000", "--dump-dom", "file://" + probed],
+                       work).stdout
+        match = re.search(rb"<title>widths (\d+) (\d+) (-?\d+)</title>", dom)
+        if not match:
+            fail("the probe gave no widths: %r" % dom[:300])
+        scroll, window, worst = (int(v) for v in match.groups())
+        if window != 400 or scroll > window or worst > 0:
+            fail("at %d pixels the page is %d wide, a page block scrolls %d" % (window, scroll, worst))
+    print("narrow: the manual's HTML fits a 400-pixel window")
 
 
 def chromium(args, work):
@@ -322,13 +554,10 @@ def check_utf8(render):
         open(source, "wb").write((text + bold).encode("utf-8"))
         pdf = os.path.join(work, "u.pdf")
         run([render, "-o", pdf, source])
-        fonts = pdf_fonts(pdf)
-        if not any("DejaVuSansMono-Bold" in f for f in fonts) or \
-                not any(re.search(r"DejaVuSansMono(,|$)", f) for f in fonts):
+        fonts = font_families(pdf)
+        if not {"DejaVuSansMono", "DejaVuSansMono-Bold"} <= fonts:
             fail("the UTF-8 PDF uses the fonts %s" % fonts)
-        info = run(["pdffonts", pdf]).stdout.decode()
-        if not all(line.split()[-5] == "yes" for line in info.splitlines()[2:] if line.strip()):
-            fail("a font of the UTF-8 PDF is not embedded:\n" + info)
+        check_pdf_clean(pdf)
         shown = run(["pdftotext", "-enc", "UTF-8", pdf, "-"]).stdout.decode()
         for word in ["caf\u00e9", "na\u00efve", "\u2014", "\u65e5", "\u00e9t\u00e9"]:
             if word not in shown:
@@ -352,15 +581,8 @@ def check_utf8(render):
         shown = run(["pdftotext", "-enc", "UTF-8", os.path.join(work, "l.pdf"), "-"]).stdout.decode()
         if "caf\u00e9" not in shown:
             fail("a Latin-1 pipe does not come out as Latin-1 text: %r" % shown)
-        if pdf_fonts(os.path.join(work, "l.pdf")) != ["Courier"]:
-            fail("Latin-1 text is not drawn in Courier")
-        # The same word as UTF-8: UTF-8 text beyond ASCII is drawn in the
-        # embedded font even when every character lies within Latin-1.
-        utf8_latin = os.path.join(work, "ul.txt")
-        open(utf8_latin, "wb").write("caf\u00e9\r\n\f".encode("utf-8"))
-        run([render, "-o", os.path.join(work, "ul.pdf"), utf8_latin])
-        if not any("DejaVuSansMono" in f for f in pdf_fonts(os.path.join(work, "ul.pdf"))):
-            fail("UTF-8 text within Latin-1 is not drawn in the embedded font")
+        if font_families(os.path.join(work, "l.pdf")) != {"DejaVuSansMono"}:
+            fail("Latin-1 text is not drawn in the same font as any other")
     print("utf8: embedded DejaVu Sans Mono, searchable; Latin-1 through a pipe")
 
 
@@ -393,6 +615,20 @@ def check_bad_inputs(render):
         if pdf_pages(path("huge.pdf")) < 2:
             fail("a 10 MB line is not wrapped onto further sheets")
         run([render, "-o", path("huge.html"), path("huge.txt")], timeout=60)
+        # A PDF takes memory by its sheets, not by the length of a line:
+        # 30 MB without a line end, in a fresh process whose peak is read.
+        open(path("long.txt"), "wb").write(b"long line \t" * (3 * 1024 * 1024))
+        peak = run([sys.executable, "-c", "import resource, subprocess, sys; "
+                    "subprocess.run(sys.argv[1:], check=True); "
+                    "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+                    render, "-o", path("long.pdf"), path("long.txt")], timeout=120).stdout
+        # A sanitizer build keeps freed memory in quarantine: its peak says
+        # nothing of the program's.
+        sanitized = b"__asan_init" in open(render, "rb").read()
+        if int(peak) > 120 * 1024 and not sanitized:
+            fail("a 30 MB line takes %d KB to render as PDF" % int(peak))
+        if pdf_pages(path("long.pdf")) < 10:
+            fail("a 30 MB line is not wrapped onto further sheets")
 
         result = run([render, "-o", path("out.pdf"), path("missing.txt")], check=False)
         if result.returncode != 1 or \
@@ -427,7 +663,57 @@ def check_bad_inputs(render):
             fail("a failed write changed the old output")
         if sorted(os.listdir(work)) != before:
             fail("a failed write left files: %s" % (set(os.listdir(work)) - set(before)))
-    print("bad inputs: empty, without form feeds, a 10 MB line, missing, unwritable")
+    print("bad inputs: empty, without form feeds, 10 and 30 MB lines, missing, unwritable")
+
+
+def check_signals(render):
+    """An interrupted run removes its private file, keeps the old output,
+    says "Interrupted" and ends with 128 plus the signal; closed standard
+    descriptors are opened on the null device first, so that no file of the
+    run takes their place."""
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "long.txt")
+        open(source, "wb").write(b"long line " * (4 * 1024 * 1024))
+        target = os.path.join(work, "out.pdf")
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            open(target, "wb").write(b"old")
+            child = subprocess.Popen([render, "-o", target, source], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            # Once the private file exists, the run is writing.
+            for _ in range(200):
+                if any(n.startswith(".qlm-") for n in os.listdir(work)):
+                    break
+                time.sleep(0.02)
+            child.send_signal(number)
+            _, err = child.communicate(timeout=60)
+            if child.returncode != 128 + number or err != b"Interrupted\n":
+                fail("signal %d: status %d, %r" % (number, child.returncode, err))
+            if sorted(os.listdir(work)) != ["long.txt", "out.pdf"] or \
+                    open(target, "rb").read() != b"old":
+                fail("signal %d left %s" % (number, os.listdir(work)))
+        small = os.path.join(work, "small.txt")
+        open(small, "wb").write(b"a b\bb\r\n\f")
+        out = os.path.join(work, "out.txt")
+        open(out, "wb").write(b"old")
+
+        def closed(*descriptors):
+            return lambda: [os.close(d) for d in descriptors]
+
+        result = subprocess.run([render, "-o", out, small], preexec_fn=closed(0, 1),
+                                capture_output=False, timeout=60)
+        if result.returncode != 0 or open(out, "rb").read() != b"a b\n\f":
+            fail("with standard input and output closed: status %d, %r" %
+                 (result.returncode, open(out, "rb").read()))
+        pdf = os.path.join(work, "piped.pdf")
+        reader, writer = os.pipe()
+        os.write(writer, b"a b\bb\r\n\f")
+        os.close(writer)
+        result = subprocess.run([render, "-T", "pdf", "-o", pdf], stdin=reader,
+                                preexec_fn=closed(1), timeout=60)
+        os.close(reader)
+        if result.returncode != 0 or pdf_pages(pdf) != 1:
+            fail("a piped input with standard output closed: status %d" % result.returncode)
+    print("signals: interrupted runs leave the old output; closed descriptors")
 
 
 def check_usage(render):
@@ -441,8 +727,8 @@ def check_usage(render):
             if result.returncode != 2 or len(lines) != 1 or not lines[0].startswith("qlmrender: "):
                 fail("usage error %s: status %d, %r" % (args, result.returncode, result.stderr))
         help_text = run([render, "--help"]).stdout.decode()
-        if not help_text.startswith("Usage: qlmrender"):
-            fail("--help: %r" % help_text)
+        if not help_text.startswith("Usage: qlmrender") or run([render, "-h"]).stdout.decode() != help_text:
+            fail("--help and -h: %r" % help_text)
         if run([render, "--version"]).stdout != b"QLMRENDER, Version 1.2\n":
             fail("--version")
         starts = {"x.pdf": b"%PDF-", "x.html": b"<!DOCTYPE html>", "x.HTM": b"<!DOCTYPE html>",
@@ -471,18 +757,37 @@ def check_usage(render):
         html = run([render, "-T", "html", "--title", "T <&>", source]).stdout.decode()
         if "a &lt;&amp;&gt; <b>b</b>\n" not in html or "<title>T &lt;&amp;&gt;</title>" not in html:
             fail("html form does not escape: %r" % html)
+        # Control characters and non-characters never reach the HTML, and a
+        # title that is not UTF-8 is shown with U+FFFD in both forms.
+        odd = os.path.join(work, "odd.txt")
+        open(odd, "wb").write("a\uffffb\ufdd0c\U0010fffed\r\n\f".encode())
+        page = run([render, "-T", "html", "--title", "T\x1b<\x7f>", odd]).stdout
+        if b"\x1b" in page or b"\x7f" in page or "\uffff".encode() in page or \
+                "\ufdd0".encode() in page or b"<title>T&lt;&gt;</title>" not in page or \
+                b"abcd\n" not in page:
+            fail("control characters or non-characters in the HTML: %r" % page[-200:])
+        open(os.path.join(work, "odd.html"), "wb").write(page)
+        check_html(os.path.join(work, "odd.html"), 1)
+        latin_name = os.path.join(work.encode(), b"caf\xe9\x1b.txt")
+        shutil.copy(source, latin_name)
+        run([render, "-o", os.path.join(work, "latin.pdf"), latin_name])
+        if "caf\ufffd.txt" not in run(["pdfinfo", os.path.join(work, "latin.pdf")]).stdout.decode():
+            fail("a title that is not UTF-8 is not shown with U+FFFD")
+        os.unlink(latin_name)
         pdf = os.path.join(work, "titled.pdf")
         run([render, "--title", "A title", "-o", pdf, source])
         if not re.search(r"^Title:\s+A title$", run(["pdfinfo", pdf]).stdout.decode(), re.M):
             fail("--title does not reach the PDF")
-        # A symbolic link stays one, its file is replaced; a FIFO is written
-        # in place, never replaced by a file.
+        # A symbolic link at the output is replaced, never followed (it may
+        # have been planted to reach another file); a FIFO is written in
+        # place, never replaced by a file.
         open(os.path.join(work, "real.txt"), "wb").write(b"old\n")
         os.symlink("real.txt", os.path.join(work, "link.txt"))
         run([render, "-o", os.path.join(work, "link.txt"), source])
-        if not os.path.islink(os.path.join(work, "link.txt")) or \
-                open(os.path.join(work, "real.txt"), "rb").read() != b"a <&> b\n\f":
-            fail("-o through a symbolic link")
+        if os.path.islink(os.path.join(work, "link.txt")) or \
+                open(os.path.join(work, "link.txt"), "rb").read() != b"a <&> b\n\f" or \
+                open(os.path.join(work, "real.txt"), "rb").read() != b"old\n":
+            fail("-o of a symbolic link")
         fifo = os.path.join(work, "fifo")
         os.mkfifo(fifo)
         reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
@@ -490,9 +795,28 @@ def check_usage(render):
         if reader.communicate(timeout=60)[0] != b"a <&> b\n\f" or not stat.S_ISFIFO(
                 os.lstat(fifo).st_mode):
             fail("-o of a FIFO is not written in place")
+        # The input named as the output, by its name, through a link, or as
+        # standard input: refused, nothing written.
+        os.symlink("in.txt", os.path.join(work, "in-link.txt"))
+        before = open(source, "rb").read()
+        for args, stdin in ((["-o", source, source], None),
+                            (["-T", "pdf", "-o", os.path.join(work, "in-link.txt"), source], None),
+                            (["-T", "html", "-o", source], open(source, "rb"))):
+            result = subprocess.run([render, *args], stdin=stdin, capture_output=True, timeout=60)
+            if result.returncode != 1 or b"the output file is also the input file" not in \
+                    result.stderr or open(source, "rb").read() != before:
+                fail("output = input %s: status %d, %r" % (args, result.returncode, result.stderr))
+        os.unlink(os.path.join(work, "in-link.txt"))
         result = run([render, "-o", work, source], check=False)
         if result.returncode != 1 or b"Is a directory" not in result.stderr:
             fail("-o of a directory: status %d, %r" % (result.returncode, result.stderr))
+        # An output name of the longest length a name may have: the private
+        # name it is written under first fits as well.
+        longest = os.path.join(work, "n" * 251 + ".txt")
+        run([render, "-o", longest, source])
+        if open(longest, "rb").read() != b"a <&> b\n\f":
+            fail("an output name of 255 bytes")
+        os.unlink(longest)
         leftovers = [n for n in os.listdir(work) if re.search(r"\.[A-Za-z0-9]{6}$", n)]
         if leftovers:
             fail("temporary files left: %s" % leftovers)
@@ -611,7 +935,9 @@ def main():
     check, args = sys.argv[1], [os.path.realpath(a) for a in sys.argv[2:]]
     checks = {"manual": check_manual, "pixels": check_pixels, "browser": check_browser,
               "utf8": check_utf8, "bad_inputs": check_bad_inputs, "usage": check_usage,
-              "cases": check_cases}
+              "cases": check_cases, "documents": check_documents,
+              "reproducible": check_reproducible, "glyph_pixels": check_glyph_pixels,
+              "narrow": check_narrow, "signals": check_signals}
     checks[check](*args)
 
 
