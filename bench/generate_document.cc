@@ -1,17 +1,20 @@
 // Writes the inputs of the benchmark suite, the same for every seed on every
 // machine:
 //
-//   generate_document doc MEGABYTES SEED BASE
+//   generate_document doc MEGABYTES SEED BASE [CHAPTERS]
 //     BASE.qlm   a formatter source of about MEGABYTES million bytes in all:
 //                this main file sets the document up, includes the chapter
 //                files BASE-0001.qlm, BASE-0002.qlm, ... (a source file
 //                counts its lines up to 32767 only) and prints the contents
-//                table. The chapters hold sections of prose paragraphs (automatic paragraphs by
-//                blank lines or leading blanks, or a paragraph macro), filled
-//                and justified, with headers and footers carrying the page
-//                number, bold, underlined and centred lines, nofill blocks,
-//                variables and registers in the text, macro calls, a contents
-//                line per 50 paragraphs and an index entry per 5 paragraphs;
+//                table. A chapter holds ten sections, or with CHAPTERS
+//                (a book) as many as make CHAPTERS chapters of about the
+//                same size. The chapters hold sections of prose paragraphs
+//                (automatic paragraphs by blank lines or leading blanks, or
+//                a paragraph macro), filled and justified, with headers and
+//                footers carrying the page number, bold, underlined and
+//                centred lines, nofill blocks, variables and registers in
+//                the text, macro calls, a contents line per 50 paragraphs
+//                and an index entry per 5 paragraphs;
 //     BASE.txt   the same words as plain text, paragraphs between blank lines
 //                (for fmt -w 79 and cat);
 //     BASE.roff  the same paragraphs for groff: line length 79, page length
@@ -69,8 +72,10 @@ enum class Style { Blank_Lines, Leading_Blanks, Macro_Calls };
 
 class Writer {
  public:
-  Writer(uint64_t seed, const std::string& base)
+  // Chapters 0: ten sections to a chapter; otherwise that many chapters.
+  Writer(uint64_t seed, const std::string& base, size_t chapters)
       : random_(seed),
+        chapters_(chapters),
         seed_(seed),
         base_(base),
         main_(base + ".qlm", std::ios::binary),
@@ -86,7 +91,7 @@ class Writer {
     while (Qlm_Bytes() < target_bytes) {
       if (paragraph % Paragraphs_Per_Section == 0) {
         size_t section = paragraph / Paragraphs_Per_Section;
-        if (section % Sections_Per_Chapter == 0) {
+        if (Chapter_Starts(section, target_bytes)) {
           Chapter_Start();
         } else {
           Section_Start();
@@ -112,6 +117,15 @@ class Writer {
   }
 
   size_t Qlm_Bytes() const { return qlm_bytes_; }
+
+  // Whether the section begins a chapter: every tenth, or in a book of a
+  // given number of chapters the first one after each equal share of the
+  // bytes.
+  bool Chapter_Starts(size_t section, size_t target_bytes) const {
+    if (chapters_ == 0) return section % Sections_Per_Chapter == 0;
+    return chapter_ == 0 ||
+           (chapter_ < chapters_ && Qlm_Bytes() >= chapter_ * target_bytes / chapters_);
+  }
 
   void Q(std::string_view line) {
     *out_ << line << '\n';
@@ -340,6 +354,7 @@ class Writer {
   }
 
   Random random_;
+  size_t chapters_;
   uint64_t seed_;
   std::string base_;
   // The main file, and the file being written (the main file itself in the
@@ -380,7 +395,7 @@ void Write_Index(size_t entries, uint64_t seed, const std::string& dir) {
 }
 
 [[noreturn]] void Usage() {
-  std::cerr << "usage: generate_document doc MEGABYTES SEED BASE\n"
+  std::cerr << "usage: generate_document doc MEGABYTES SEED BASE [CHAPTERS]\n"
                "       generate_document index ENTRIES SEED DIR\n";
   std::exit(2);
 }
@@ -388,15 +403,20 @@ void Write_Index(size_t entries, uint64_t seed, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) Usage();
+  if (argc != 5 && argc != 6) Usage();
   std::string mode = argv[1];
   char* end = nullptr;
   double amount = std::strtod(argv[2], &end);
   if (*end != '\0' || amount <= 0) Usage();
   uint64_t seed = std::strtoull(argv[3], &end, 10);
   if (*end != '\0') Usage();
+  size_t chapters = 0;
+  if (argc == 6) {
+    chapters = std::strtoull(argv[5], &end, 10);
+    if (*end != '\0' || chapters == 0 || mode != "doc") Usage();
+  }
   if (mode == "doc") {
-    Writer writer(seed, argv[4]);
+    Writer writer(seed, argv[4], chapters);
     writer.Write(static_cast<size_t>(amount * 1e6));
   } else if (mode == "index") {
     Write_Index(static_cast<size_t>(amount), seed, argv[4]);

@@ -32,6 +32,11 @@ usage: bench/run.sh [option]...
                     also time another qlmrender build on the same document
                     (such as the libharu build before the cairo one), and
                     check that ours takes at most 1.5 times its time
+  --book-mb N       size in MB of the book of chapter files that qlm is timed
+                    on against cat (default 20)
+  --book-chapters N chapter files of that book (default 20)
+  --book-pairs N    interleaved pairs of runs, qlm then cat (default 9)
+  --no-book         leave the book comparison out
 EOF
 }
 
@@ -52,6 +57,10 @@ RENDER_RUNS=3
 RENDER_LIMIT=600
 NO_RENDER=0
 RENDER_COMPARE=""
+BOOK_MB=20
+BOOK_CHAPTERS=20
+BOOK_PAIRS=9
+NO_BOOK=0
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -71,6 +80,10 @@ while [ $# -gt 0 ]; do
     --render-limit) RENDER_LIMIT=$2; shift 2 ;;
     --no-render) NO_RENDER=1; shift ;;
     --render-compare) RENDER_COMPARE=$(realpath "$2"); shift 2 ;;
+    --book-mb) BOOK_MB=$2; shift 2 ;;
+    --book-chapters) BOOK_CHAPTERS=$2; shift 2 ;;
+    --book-pairs) BOOK_PAIRS=$2; shift 2 ;;
+    --no-book) NO_BOOK=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -270,6 +283,56 @@ if [ "$NO_RENDER" = 0 ]; then
   RUNS=$saved_runs
 fi
 
+# --- the book against cat ----------------------------------------------------
+
+# qlm on a book of BOOK_CHAPTERS chapter files against cat writing the same
+# files into a file, in interleaved pairs (qlm, cat, qlm -u8, cat), each run
+# in a fresh folder; every pair gives a ratio of qlm's time over that cat's.
+book_pair_runs() {
+  local dir="$WORK/run" i mode
+  mkdir -p "$WORK/times"
+  : >"$WORK/times/book-pairs"
+  for ((i = 1; i <= BOOK_PAIRS; i++)); do
+    local row=""
+    for mode in default -u8; do
+      local opts=() t_qlm t_cat
+      [ "$mode" = -u8 ] && opts=(-u8)
+      rm -rf "$dir" && mkdir -p "$dir"
+      (cd "$dir" && "$MEASURE" "$dir/result" "$QLM" "${opts[@]}" "$INPUTS/book/book.qlm" doc.txt \
+        <"$WORK/stdin" >"$dir/out" 2>"$dir/err") || { say "FAILED: qlm $mode on the book"; cat "$dir/err" >&2; exit 1; }
+      check_run qlm-book "$dir"
+      t_qlm=$(awk '{ print $1 }' "$dir/result")
+      rm -rf "$dir" && mkdir -p "$dir"
+      (cd "$dir" && "$MEASURE" "$dir/result" cat "$INPUTS/book"/book-*.qlm <"$WORK/stdin" >"$dir/out") ||
+        { say "FAILED: cat on the book"; exit 1; }
+      t_cat=$(awk '{ print $1 }' "$dir/result")
+      row="$row $t_qlm $t_cat"
+    done
+    echo "$row" >>"$WORK/times/book-pairs"
+  done
+  rm -rf "$dir"
+}
+
+# The median of column N of the pairs.
+book_median() {
+  awk -v n="$1" '{ print $n }' "$WORK/times/book-pairs" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# The median over the pairs of column A over column B.
+book_ratio() {
+  awk -v a="$1" -v b="$2" '{ printf "%.6f\n", $a / $b }' "$WORK/times/book-pairs" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+if [ "$NO_BOOK" = 0 ]; then
+  say "generating the ${BOOK_MB} MB book of $BOOK_CHAPTERS chapter files"
+  rm -rf "$INPUTS/book" && mkdir -p "$INPUTS/book"
+  "$GENERATE" doc "$BOOK_MB" "$SEED" "$INPUTS/book/book" "$BOOK_CHAPTERS" 2>/dev/null
+  rm -f "$INPUTS/book/book.txt" "$INPUTS/book/book.roff"
+  say "timing qlm against cat on the book ($BOOK_PAIRS interleaved pairs)"
+  book_pair_runs
+fi
+
 # --- report ------------------------------------------------------------------
 
 {
@@ -401,6 +464,23 @@ fi
   fi
 } | tee "$RESULTS"
 
+# --- report: the book against cat ---------------------------------------------
+
+if [ "$NO_BOOK" = 0 ]; then
+  {
+    echo
+    echo "qlm on the ${BOOK_MB} MB book ($BOOK_CHAPTERS chapter files) against cat writing the same files"
+    echo "into a file, $BOOK_PAIRS interleaved pairs (ratio: qlm's time over cat's in the same pair, median):"
+    printf '%-10s %10s %10s %10s %10s %s\n' mode "qlm s" "cat s" ratio target ""
+    for mode in default -u8; do
+      case $mode in default) q=1 c=2 ;; *) q=3 c=4 ;; esac
+      r=$(book_ratio "$q" "$c")
+      awk -v m="$mode" -v tq="$(book_median "$q")" -v tc="$(book_median "$c")" -v r="$r" \
+        'BEGIN { printf "%-10s %10.4f %10.4f %10.2f %10s %s\n", m, tq, tc, r, "2.5", (r <= 2.5) ? "met" : "NOT met" }'
+    done
+  } | tee -a "$RESULTS"
+fi
+
 # --- micro benchmarks ----------------------------------------------------------
 
 if [ "$MICRO" = 1 ]; then
@@ -419,6 +499,12 @@ if [ "$PROFILE" = 1 ]; then
   rm -rf "$WORK/profile" && mkdir -p "$WORK/profile"
   (cd "$WORK/profile" && valgrind --tool=callgrind --callgrind-out-file=callgrind.out \
      "$PROF_BUILD/qlm" "$INPUTS/doc$small.qlm" doc.txt </dev/null >/dev/null 2>valgrind.log)
+  (cd "$WORK/profile" && valgrind --tool=callgrind --callgrind-out-file=callgrind-u8.out \
+     "$PROF_BUILD/qlm" -u8 "$INPUTS/doc$small.qlm" doc-u8.txt </dev/null >/dev/null 2>valgrind-u8.log)
+  # Instructions of the whole run (start-up included) per byte of its source.
+  per_byte() {
+    awk -v b="$(qlm_bytes "$small")" '/^summary:/ { printf "%.1f", $2 / b }' "$WORK/profile/$1"
+  }
   # The 15 functions of the highest cost, their own instructions and then
   # with their callees; long names are cut.
   top15() {
@@ -429,6 +515,7 @@ if [ "$PROFILE" = 1 ]; then
   {
     echo
     echo "callgrind profile of qlm on the $small MB document (instructions executed):"
+    echo "instructions per source byte: $(per_byte callgrind.out) (default), $(per_byte callgrind-u8.out) (-u8)"
     echo "self cost, top 15:"
     top15 --inclusive=no
     echo "with their callees, the leaf-side functions of the project:"

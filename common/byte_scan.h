@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Byte_Scan {
 
@@ -82,12 +85,6 @@ inline uint64_t Above_Blank_Marks(uint64_t word) {
   return ((word + Ones * (127 - 32)) | word) & High_Bits;
 }
 
-// Marks bytes at most 32: the lowest mark is exact, since borrows only run
-// upwards from it; higher ones are not.
-inline uint64_t At_Most_Blank_Marks(uint64_t word) {
-  return (word - Ones * 33) & ~word & High_Bits;
-}
-
 // The first position in [From, Size) that holds a byte above 32, or Size
 // when none does. Reads up to seven bytes behind Size.
 inline size_t First_Above_Blank(const char* text, size_t from, size_t size) {
@@ -96,16 +93,6 @@ inline size_t First_Above_Blank(const char* text, size_t from, size_t size) {
     if (above != 0) return std::min(size, i + Lowest_Marked(above));
   }
   return size;
-}
-
-// The first position from I on that holds a byte at most 32. The text must
-// hold one there, and up to seven bytes behind it must be readable (a text
-// followed by blanks has both).
-inline size_t Padded_Word_End(const char* text, size_t i) {
-  for (;; i += Word_Size) {
-    const uint64_t found = At_Most_Blank_Marks(Load_Low_First(text + i));
-    if (found != 0) return i + Lowest_Marked(found);
-  }
 }
 
 // The gaps (runs of blanks, code 32 only) that begin in (First, Used): the
@@ -140,18 +127,50 @@ inline Bytes Load(const char* at) {
   return bytes;
 }
 
-// The index of the first byte of the group marked (all ones) in Marks, or
-// 16 when none is.
-inline size_t First_Marked(Bytes marks) {
-  const Halves halves = reinterpret_cast<Halves>(marks);
-  if (halves[0] != 0) return Lowest_Marked(In_Memory_Order(halves[0]));
-  if (halves[1] != 0) return Word_Size + Lowest_Marked(In_Memory_Order(halves[1]));
-  return Group_Size;
-}
-
 // Marks the bytes of the group below Limit.
 inline Bytes Below(Bytes group, unsigned char limit) {
   return reinterpret_cast<Bytes>(group < limit);
+}
+
+// Group_Bits without the machine's own instruction: the high bit of byte K
+// of a half, times the constant, lands on bit 56 + K, and no other product
+// reaches that byte.
+inline uint32_t Portable_Group_Bits(Bytes marks) {
+  const Halves halves = reinterpret_cast<Halves>(marks);
+  const auto bits = [](uint64_t half) {
+    return static_cast<uint32_t>(((In_Memory_Order(half) & High_Bits) * 0x0002040810204081ULL) >>
+                                 56);
+  };
+  return bits(halves[0]) | (bits(halves[1]) << 8);
+}
+
+// The marks of a group (each byte all ones or zero) as bits: bit I is set
+// when byte I is marked.
+inline uint32_t Group_Bits(Bytes marks) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(marks)));
+#else
+  return Portable_Group_Bits(marks);
+#endif
+}
+
+// The index of the first byte of the group marked (all ones) in Marks, or
+// 16 when none is: without a branch, as the place of the mark in a group
+// ends at random.
+inline size_t First_Marked(Bytes marks) {
+  return static_cast<size_t>(std::countr_zero(Group_Bits(marks) | (uint32_t{1} << Group_Size)));
+}
+
+// The first position from I on that holds a byte at most 32. The text must
+// hold one there, and up to fifteen bytes behind it must be readable (a text
+// followed by sixteen blanks has both). Words are mostly shorter than a
+// group: their end is found without a second round.
+inline size_t Padded_Word_End(const char* text, size_t i) {
+  constexpr unsigned char Blank = ' ';
+  for (;; i += Group_Size) {
+    const uint32_t found = Group_Bits(reinterpret_cast<Bytes>(Load(text + i) <= Blank));
+    if (found != 0) return i + static_cast<size_t>(std::countr_zero(found));
+  }
 }
 
 // The first position in [text, text + size) that holds A, B or C, or Size

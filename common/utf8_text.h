@@ -20,25 +20,28 @@ struct Character {
   int Width;      // columns, 0 to 2
 };
 
-// True when no byte of the text is above 127. Sixteen bytes at a time.
+// True when no byte of the text is above 127. Sixteen bytes at a time; the
+// rest of a text of eight bytes or more is taken as its last sixteen (or
+// eight) bytes, read again, so that a line's length decides no further
+// branch.
 inline bool Is_Ascii(std::string_view text) {
   constexpr uint64_t High_Bits = 0x8080808080808080ULL;
   const char* data = text.data();
-  size_t i = 0;
-  uint64_t seen = 0;
-  for (; i + 16 <= text.size(); i += 16) {
-    uint64_t low, high;
-    std::memcpy(&low, data + i, sizeof low);
-    std::memcpy(&high, data + i + 8, sizeof high);
-    seen |= low | high;
-  }
-  if (i + 8 <= text.size()) {
+  const size_t size = text.size();
+  const auto load = [data](size_t at) {
     uint64_t word;
-    std::memcpy(&word, data + i, sizeof word);
-    seen |= word;
-    i += 8;
+    std::memcpy(&word, data + at, sizeof word);
+    return word;
+  };
+  uint64_t seen = 0;
+  if (size >= 16) {
+    for (size_t i = 0; i + 16 < size; i += 16) seen |= load(i) | load(i + 8);
+    seen |= load(size - 16) | load(size - 8);
+  } else if (size >= 8) {
+    seen = load(0) | load(size - 8);
+  } else {
+    for (size_t i = 0; i < size; ++i) seen |= static_cast<unsigned char>(data[i]);
   }
-  for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(data[i]);
   return (seen & High_Bits) == 0;
 }
 

@@ -202,6 +202,33 @@ TEST(Byte_Scan, RandomTextsAsTheByteLoop) {
   }
 }
 
+// Both forms of the group's bits against the bytes: every single mark and
+// random sets of marks.
+TEST(Byte_Scan, GroupBitsAsTheByteLoop) {
+  const auto check = [](const std::array<bool, Byte_Scan::Group_Size>& marked) {
+    Byte_Scan::Bytes marks{};
+    uint32_t expected = 0;
+    for (size_t i = 0; i < Byte_Scan::Group_Size; ++i) {
+      marks[i] = marked[i] ? 0xFF : 0;
+      if (marked[i]) expected |= uint32_t{1} << i;
+    }
+    ASSERT_EQ(Byte_Scan::Group_Bits(marks), expected);
+    ASSERT_EQ(Byte_Scan::Portable_Group_Bits(marks), expected);
+  };
+  check({});
+  for (size_t i = 0; i < Byte_Scan::Group_Size; ++i) {
+    std::array<bool, Byte_Scan::Group_Size> one{};
+    one[i] = true;
+    check(one);
+  }
+  std::mt19937 random(31);
+  for (int round = 0; round < 10000; ++round) {
+    std::array<bool, Byte_Scan::Group_Size> marked{};
+    for (bool& m : marked) m = (random() & 1) != 0;
+    check(marked);
+  }
+}
+
 TEST(Byte_Scan, WordsLoadInTheirByteOrder) {
   const char bytes[] = "\x01\x02\x03\x04\x05\x06\x07\x88";
   EXPECT_EQ(Byte_Scan::Load_Low_First(bytes), 0x8807060504030201ULL);
