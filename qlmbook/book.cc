@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "common/output_file.h"
 #include "qlmbook/steps.h"
@@ -49,9 +48,11 @@ constexpr std::string_view Help_Text =
     "finished still gives the output), 2 a usage error; 128 plus the signal\n"
     "number when interrupted.\n";
 
-// What each step is given besides the options of the book. The page map and
-// the collated index go in here, one line each, once the programs take them:
-// "-pm" for the document runs (with Page_Map true).
+// What each step is given besides the options of the book: the document runs
+// write over their own output and print the previous run's contents, the
+// index has its pages merged and its entries sorted by letters. The page
+// map goes in here once qlm and qlmrender take it: "-pm" for the document
+// runs, with Page_Map true.
 constexpr std::string_view Document_Options[] = {"-ow", "-fc"};
 constexpr std::string_view Index_Options[] = {"-m", "-c"};
 constexpr std::string_view Index_Format_Options[] = {"-ow"};
