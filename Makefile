@@ -36,9 +36,12 @@ build: deps
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
 # merged and the entries sorted by letters, made by qlmbook straight from
-# docs/ into $(BUILD)/manual, which is made anew each time; the UTF-8 example
-# is formatted with -u8. All rendered as PDF and HTML too.
-MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual"
+# docs/ into $(BUILD)/manual, which is made anew each time: one PDF and one
+# HTML document of the manual and its index, with page labels, outline and
+# contents links from the page maps; the UTF-8 example is formatted with -u8
+# and rendered too.
+MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual" \
+  --author "The qlm project"
 demo: deps
 	@bash .ci/need_packages $(DEJAVU) $(CJK_FONT)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release

@@ -189,8 +189,9 @@ void Select_Contents(Context&, std::string_view arguments) {
 void Contents_Line(Context& context, std::string_view arguments) {
   FOF::Break_Line(context.File);
   FOF::Page_Text page = FOF::Next_Line_Page_Image(context.File);
+  const int sheet = FOF::Next_Line_Sheet(context.File);
   if (arguments.empty()) {
-    Contents::Add_Line(0, "", page.View());
+    Contents::Add_Line(0, "", page.View(), sheet);
     return;
   }
   std::string_view text = arguments;
@@ -199,7 +200,7 @@ void Contents_Line(Context& context, std::string_view arguments) {
     Split_Argument(arguments, word, text);
     context.Run.Contents_Level = Numeric_Value(word);
   }
-  Contents::Add_Line(context.Run.Contents_Level, text, page.View());
+  Contents::Add_Line(context.Run.Contents_Level, text, page.View(), sheet);
 }
 
 void Print_Contents(Context& context, std::string_view arguments) {

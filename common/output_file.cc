@@ -264,6 +264,8 @@ void Handle::Create(std::string_view name, Kind kind) {
   private_name_ = std::move(private_name);
   failed_ = false;
   used_ = 0;
+  flushed_ = 0;
+  page_lines_ = 0;
   line_holds_chars_ = false;
   page_written_ = false;
   next_open_ = open_files;
@@ -284,6 +286,7 @@ void Handle::Flush_Buffer() {
   if (used_ == 0) return;
   size_t size = used_;
   used_ = 0;
+  flushed_ += size;
   if (failed_) return;
   int error = disk_->Write(descriptor_, buffer_, size);
   if (error != 0) Fail(error);
@@ -308,6 +311,7 @@ void Handle::New_Line() {
   Put('\r');
   Put('\n');
   line_holds_chars_ = false;
+  ++page_lines_;
 }
 
 void Handle::Put_Line(std::string_view text) {
@@ -320,6 +324,7 @@ void Handle::New_Page() {
   Put('\f');
   line_holds_chars_ = false;
   page_written_ = false;
+  page_lines_ = 0;
 }
 
 void Handle::Finish() {

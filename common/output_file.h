@@ -150,6 +150,13 @@ class Handle {
   // Removes the private file, leaving the final name as it was.
   void Discard();
   bool Is_Open() const { return descriptor_ >= 0; }
+  // Bytes given to the file so far, buffered ones included (also after Close).
+  unsigned long long Bytes_Written() const { return flushed_ + used_; }
+  // Line ends written since the last page end: the line now being written is
+  // the next one of the page.
+  size_t Lines_On_Page() const { return page_lines_; }
+  // Something was written since the last page end.
+  bool Page_Written() const { return page_written_; }
   // A write, close or rename failed.
   bool Failed() const { return failed_; }
   // The final name, by which failures are reported.
@@ -179,6 +186,8 @@ class Handle {
   bool line_holds_chars_ = false;
   bool page_written_ = false;
   size_t used_ = 0;
+  unsigned long long flushed_ = 0;
+  size_t page_lines_ = 0;
   char* buffer_ = nullptr;
   int private_slot_ = -1;  // in the list of files to remove on an interruption
   std::string name_;

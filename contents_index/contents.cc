@@ -21,6 +21,7 @@
 #include "common/text_measure.h"
 #include "common/utf8_text.h"
 #include "common/work_folder.h"
+#include "contents_index/page_map.h"
 
 namespace Contents {
 
@@ -124,18 +125,24 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
   }
 }
 
-// Every entry of a table file, three lines each.
+// Every entry of a table file, three lines each; the page map learns where
+// each line was printed.
 void Put_Entries(FOF::Formatted_File file, int indent_step, const std::string& table_file) {
   Source_File::Handle source;
   source.Open(table_file);
   char level_line[Max_Line + 1];
   char text[Max_Line + 1];
   char page_text[Max_Line + 1];
+  FOF::Line_Place last_line = FOF::Last_Line_Written(file);
   while (!source.End_Of_File()) {
     int level = Level_Of(Read_Line(source, level_line));
     std::string_view entry_text = Read_Line(source, text);
     std::string_view entry_page = Read_Line(source, page_text);
     Put_Entry(file, indent_step, level, entry_text, entry_page);
+    const FOF::Line_Place place = FOF::Last_Line_Written(file);
+    if (place.Serial == last_line.Serial) break;  // the line failed (reported)
+    last_line = place;
+    Page_Map::Printed_Line(place);
   }
 }
 
@@ -175,6 +182,9 @@ void Keep_For_Next_Run(int table, bool collected) {
 // whose file could not be written (already reported) is not printed: its
 // file is kept with what reached it.
 void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle& table_file) {
+  // The table's entries leave the map's list of unprinted ones, whether or
+  // not their lines can be printed.
+  Page_Map::Begin_Table(current_table);
   table_file.Finish();
   if (table_file.Failed()) {
     table_file.Install();
@@ -223,7 +233,7 @@ std::string Previous_File_Name(int table) {
   return Work_Folder::Path(name);
 }
 
-void Add_Line(int level, std::string_view text, std::string_view page_text) {
+void Add_Line(int level, std::string_view text, std::string_view page_text, int sheet) {
   try {
     Check_Range<0, Max_Natural_15>(level);
     Table& table = tables[current_table];
@@ -243,6 +253,7 @@ void Add_Line(int level, std::string_view text, std::string_view page_text) {
     table.File.Put_Line(std::string_view(image, static_cast<size_t>(digits.ptr - image)));
     table.File.Put_Line(text);
     table.File.Put_Line(page_text);
+    Page_Map::Add_Entry(current_table, level, text, sheet);
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_B);
   }

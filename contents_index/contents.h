@@ -28,8 +28,9 @@ void Use_Previous_Tables(bool previous);
 void Select_Table(int table);
 int Current_Table();
 // Appends an entry (level image, text, page text) to the current table,
-// creating its file first; failures are reported as "4.2.B".
-void Add_Line(int level, std::string_view text, std::string_view page_text);
+// creating its file first; failures are reported as "4.2.B". The entry goes
+// into the page map too, with the sheet its text lands on.
+void Add_Line(int level, std::string_view text, std::string_view page_text, int sheet = 0);
 // Prints the current table through the engine with fill mode off, then
 // deletes its file; "4.3.E" for an empty table, "4.2.O" for failures (the
 // file then stays).

@@ -191,8 +191,38 @@ Page_Text Page_Number_Image(Formatted_File file);
 // The same for the page on which the next body line will land: while the
 // first page is pending, the number that page will carry; when the body has
 // no room for another line, the next page's number. Contents and index
-// entries take this one.
+// entries take this one. range_error when that page would be numbered past
+// Max_Page_Number.
 Page_Text Next_Line_Page_Image(Formatted_File file);
+// The sheets of the document, as the form feeds cut it. A listener is told
+// of every sheet that ends (at its form feed, and a last one without) and,
+// once the document is closed, of its size.
+class Sheet_Listener {
+ public:
+  Sheet_Listener() = default;
+  Sheet_Listener(const Sheet_Listener&) = delete;
+  Sheet_Listener& operator=(const Sheet_Listener&) = delete;
+  Sheet_Listener(Sheet_Listener&&) = delete;
+  Sheet_Listener& operator=(Sheet_Listener&&) = delete;
+  virtual ~Sheet_Listener() = default;
+  // Sheets are counted from 1. LABEL is the page number image that the
+  // sheet's headers or footers print, null when none of them prints it.
+  virtual void Sheet_Ended(int sheet, const Page_Text* label) = 0;
+  virtual void Document_Ended(unsigned long long bytes, int sheets) = 0;
+};
+// Null for none (the default).
+void Set_Sheet_Listener(Formatted_File file, Sheet_Listener* listener);
+// The sheet on which the next body line will land, by the rule of
+// Next_Line_Page_Image.
+int Next_Line_Sheet(Formatted_File file);
+struct Line_Place {
+  int Sheet = 0;         // 0 before the first body line
+  int Line = 0;          // 1 = the first line of the sheet
+  long long Serial = 0;  // body lines written up to this one
+};
+// Where the last body line went.
+Line_Place Last_Line_Written(Formatted_File file);
+
 // The page number N in a format, with a leading blank.
 Pnum_Text Pnum_As_String(int number, Number_Format format);
 

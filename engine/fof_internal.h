@@ -64,6 +64,14 @@ struct Engine {
   int Found_Gap_Start[Line_Buffer_Size] = {};
   char Expanded_Part[Header_Columns] = {};
 
+  // The sheets: form feeds written so far, and the page number image the
+  // current sheet's headers or footers print, if any; who is told of them.
+  int Sheets_Ended = 0;
+  bool Sheet_Numbered = false;
+  Page_Text Sheet_Label;
+  Sheet_Listener* Listener = nullptr;
+  Line_Place Last_Line;
+
   // Text is read as UTF-8 and measured in display columns, not in bytes.
   bool Utf8 = false;
   // The header or footer line being composed, by bytes or (UTF-8 parts that
@@ -144,6 +152,11 @@ inline bool Body_Full(const Engine& e) { return e.Line_Count > Last_Body_Line(e)
 
 // True when the given number (0..200) of further lines fit in the body.
 bool Has_Room(const Engine& e, int lines);
+
+// A form feed was written, or the document ends on a sheet without one.
+void End_Sheet(Engine& e);
+// Notes where the body line about to be written goes.
+void Note_Body_Line(Engine& e);
 
 // Writes the byte count times, in spans.
 void Put_Repeated(Output_File::Handle& out, char c, long count);

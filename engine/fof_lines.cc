@@ -370,6 +370,7 @@ void Put_Nofill_Line(Engine& e, std::string_view text) {
       columns ? Utf8_Text::Width_Of_Characters(text) : static_cast<long>(text.size());
   Break_Line(&e);
   Check_Page_Full(e);
+  Note_Body_Line(e);
   Start_Line(e);
   e.Line_Empty = true;
   if (e.Flags[Center]) {
@@ -437,6 +438,7 @@ void Break_Line(Formatted_File file) {
     Engine& e = Open_Engine(file);
     if (e.Line_Empty) return;
     Check_Page_Full(e);
+    Note_Body_Line(e);
     e.Output_Handle.Put_Line(
         std::string_view(e.Line_Buffer, static_cast<size_t>(e.Next_Position - 1)));
     e.Line_Empty = true;

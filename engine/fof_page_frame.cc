@@ -45,10 +45,23 @@ const Title_Table& Titles_For_Page(const Engine& e, const Title_Table& even,
   return e.Page_Number % 2 == 0 ? even : odd;
 }
 
+// A sheet carries the number its headers or footers print.
+void Note_Page_Number(Engine& e, const std::array<Var_String, 3>& parts,
+                      const Page_Text& page_number) {
+  if (e.Sheet_Numbered) return;
+  for (const Var_String& part : parts) {
+    if (part.View().find('#') == std::string_view::npos) continue;
+    e.Sheet_Numbered = true;
+    e.Sheet_Label = page_number;
+    return;
+  }
+}
+
 void Put_Title_Lines(Engine& e, const Title_Table& table, int count) {
   for (int i = 0; i < count; ++i) {
     const auto& parts = table[i];
     Page_Text page_number = Page_Number_Image(&e);
+    Note_Page_Number(e, parts, page_number);
     Put_Header_Footer_Line(e, parts[static_cast<int>(Title_Part::Left_Part)].View(),
                            parts[static_cast<int>(Title_Part::Center_Part)].View(),
                            parts[static_cast<int>(Title_Part::Right_Part)].View(),
@@ -111,6 +124,20 @@ void Put_Repeated(Output_File::Handle& out, char c, long count) {
     out.Put(std::string_view(chunk, static_cast<size_t>(n)));
     count -= n;
   }
+}
+
+void End_Sheet(Engine& e) {
+  ++e.Sheets_Ended;
+  const bool numbered = e.Sheet_Numbered;
+  e.Sheet_Numbered = false;
+  if (e.Listener != nullptr)
+    e.Listener->Sheet_Ended(e.Sheets_Ended, numbered ? &e.Sheet_Label : nullptr);
+}
+
+void Note_Body_Line(Engine& e) {
+  e.Last_Line.Sheet = e.Sheets_Ended + 1;
+  e.Last_Line.Line = static_cast<int>(e.Output_Handle.Lines_On_Page()) + 1;
+  ++e.Last_Line.Serial;
 }
 
 void Start_First_Page(Engine& e) {
@@ -187,6 +214,7 @@ void Output_Bottom_Of_Page(Engine& e) {
     if (bottom > 0) {
       if (e.Flags[Form_Feed]) {
         e.Output_Handle.New_Page();
+        End_Sheet(e);
       } else {
         Put_Blank_Lines(e, bottom);
       }

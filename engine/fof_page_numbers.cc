@@ -103,9 +103,13 @@ Page_Text Page_Number_Image(Formatted_File file) {
   return Image_Of(e, e.Page_Number);
 }
 
+// The page after the last possible one never comes: there is no page text
+// to give for it.
 Page_Text Next_Line_Page_Image(Formatted_File file) {
   const Engine& e = Internal::Open_Engine(file);
-  return Image_Of(e, Next_Line_Page_Number(e));
+  const int number = Next_Line_Page_Number(e);
+  if (number > Max_Page_Number) throw range_error();
+  return Image_Of(e, number);
 }
 
 }  // namespace FOF

@@ -92,9 +92,28 @@ void Close(Formatted_File file) {
       e.Line_Count = 1;
     }
   }
+  if (e.Output_Handle.Page_Written()) Internal::End_Sheet(e);
   e.Is_Open = false;
   e.Output_Handle.Close();
+  if (e.Listener != nullptr)
+    e.Listener->Document_Ended(e.Output_Handle.Bytes_Written(), e.Sheets_Ended);
 }
+
+void Set_Sheet_Listener(Formatted_File file, Sheet_Listener* listener) {
+  Open_Engine(file).Listener = listener;
+}
+
+// The body's end writes a form feed only when the page has bottom lines and
+// form feeds are on.
+int Next_Line_Sheet(Formatted_File file) {
+  const Engine& e = Open_Engine(file);
+  const int sheet = e.Sheets_Ended + 1;
+  const bool feeds = e.Flags[Form_Feed] && Internal::Value(e, Bottom_Lines) > 0;
+  if (e.Flags[Paging] && !e.First_Page_Pending && Internal::Body_Full(e) && feeds) return sheet + 1;
+  return sheet;
+}
+
+Line_Place Last_Line_Written(Formatted_File file) { return Open_Engine(file).Last_Line; }
 
 bool Output_Failed(Formatted_File file) { return file != nullptr && file->Output_Handle.Failed(); }
 

@@ -20,6 +20,7 @@
 #include "common/work_folder.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
+#include "contents_index/page_map.h"
 #include "formatter/word_processor.h"
 #include "macros/macro.h"
 
@@ -43,6 +44,7 @@ constexpr std::string_view Help_Text[] = {
     "  el      Log errors to qlm.err",
     "  fc      Print contents tables from the previous run at .pc",
     "  ow      Overwrite an existing output file without asking",
+    "  pm      Write the page map qlm.map for qlmrender",
     "  u8      Count UTF-8 characters as columns",
     "  poN     Offset pages by N columns",
     "  wdDIR   Keep qlm.idx, the contents and error files in DIR",
@@ -58,6 +60,7 @@ enum class Option_Code {
   Overwrite_Option,
   Offset_Option,
   Utf8_Option,
+  Map_Option,
   Folder_Option,    // -wdDIR: the folder of the fixed-name files
   Contents_Option,  // -fc: the contents tables of the previous run at .pc
   Invalid_Option
@@ -78,6 +81,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'o', 'w'}, Option_Code::Overwrite_Option}, {{'O', 'W'}, Option_Code::Overwrite_Option},
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
     {{'u', '8'}, Option_Code::Utf8_Option},      {{'U', '8'}, Option_Code::Utf8_Option},
+    {{'p', 'm'}, Option_Code::Map_Option},       {{'P', 'M'}, Option_Code::Map_Option},
     {{'w', 'd'}, Option_Code::Folder_Option},    {{'W', 'D'}, Option_Code::Folder_Option},
     {{'f', 'c'}, Option_Code::Contents_Option},  {{'F', 'C'}, Option_Code::Contents_Option},
 };
@@ -89,6 +93,7 @@ struct Run_Settings {
   bool Log_Errors = false;
   bool Overwrite = false;
   bool Utf8 = false;
+  bool Page_Map = false;
   // -fc: .pc prints the tables the previous run collected.
   bool Previous_Contents = false;
   bool Proceed = true;
@@ -153,6 +158,9 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       break;
     case Option_Code::Utf8_Option:
       settings.Utf8 = true;
+      break;
+    case Option_Code::Map_Option:
+      settings.Page_Map = true;
       break;
     case Option_Code::Contents_Option:
       settings.Previous_Contents = true;
@@ -230,6 +238,7 @@ std::vector<std::string> Work_File_Names(const Run_Settings& settings) {
     if (settings.Previous_Contents) names.push_back(Contents::Previous_File_Name(table));
   }
   if (settings.Log_Errors) names.push_back(Work_Folder::Path(Error_Log_Name));
+  if (settings.Page_Map) names.push_back(Work_Folder::Path(Page_Map::File_Name));
   return names;
 }
 
@@ -332,6 +341,17 @@ void Process_Argument(std::string_view entry) {
   }
 }
 
+// The map is made with the document; a map that cannot be made leaves the
+// document to be formatted without one.
+void Start_Page_Map() {
+  try {
+    Page_Map::Create(Work_Folder::Path(Page_Map::File_Name));
+    Word_Processor::Report_Sheets_To(&Page_Map::Sheets());
+  } catch (const Output_File::cannot_create_output_file&) {
+    Messages::Error(Message::M_4_4_A, Work_Folder::Path(Page_Map::File_Name));
+  }
+}
+
 // The output is checked before the error log is opened: an output named
 // like the log must leave it uncreated, so that message goes to the console.
 void Run_Document(const std::vector<std::string>& entries, const Run_Settings& settings) {
@@ -345,6 +365,7 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
   Contents::Use_Previous_Tables(settings.Previous_Contents);
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
+  if (settings.Page_Map) Start_Page_Map();
   for (const std::string& entry : entries) Process_Argument(entry);
   if (Word_Processor::Output_Failed()) Output_File::Keep_Existing_Files(true);
   Word_Processor::Close_Output_File();
@@ -391,6 +412,8 @@ void Main_Run(Run_Settings& settings) {
 // each one kept is named; where there was none, the file keeps what was
 // written: nothing is lost.
 void Close_Files() {
+  Word_Processor::Report_Sheets_To(nullptr);
+  Page_Map::Close();
   Index::Close();
   Contents::Close_All();
   Output_File::Close_All();
@@ -414,6 +437,7 @@ void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Macro::Initialize();
   Contents::Initialize();
   Index::Initialize();
+  Page_Map::Initialize();
   Word_Processor::Reset(line_limit);
 }
 

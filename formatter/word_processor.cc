@@ -453,6 +453,10 @@ void Source_Loop::Include(std::string_view name) {
   Source_Position::Set_Line_Number(line_number);
 }
 
+void Source_Loop::Report_Sheets_To(FOF::Sheet_Listener* listener) {
+  if (output_open_) FOF::Set_Sheet_Listener(output_, listener);
+}
+
 void Source_Loop::Close_Output_File() {
   output_open_ = false;
   FOF::Close(output_);
@@ -481,6 +485,8 @@ bool Process_File(std::string_view name) { return The_Run().Process_File(name); 
 void Close_Output_File() { The_Run().Close_Output_File(); }
 
 bool Output_Failed() { return The_Run().Output_Failed(); }
+
+void Report_Sheets_To(FOF::Sheet_Listener* listener) { The_Run().Report_Sheets_To(listener); }
 
 void Reset(long long line_limit) {
   delete the_run;  // the engine with it, closing its file

@@ -53,6 +53,8 @@ class Source_Loop final : public Command::Source_Processing {
   void Close_Output_File();
   // True once the output document could not be written; the run then ends.
   bool Output_Failed() const { return FOF::Output_Failed(output_); }
+  // The open output document tells the listener of its sheets (null: none).
+  void Report_Sheets_To(FOF::Sheet_Listener* listener);
 
   void Include(std::string_view name) override;
 
@@ -91,6 +93,7 @@ bool Open_Output_File(std::string_view name, int column_offset, bool no_bold, bo
 bool Process_File(std::string_view name);
 void Close_Output_File();
 bool Output_Failed();
+void Report_Sheets_To(FOF::Sheet_Listener* listener);
 
 // A new source processing for the next run, the old one (and its engine)
 // released. Run at start-up, so that the formatter can also run more than

@@ -10,6 +10,7 @@
 //                                  mode byte
 //   fuzz_seeds formatted CASES OUT the expected files of the cases (formatted
 //                                  output), behind a mode byte
+//   fuzz_seeds map CASES OUT       the expected page maps "qlm.map"
 // Each seed is written as OUT/seed-N; a few built-in seeds come first.
 // Further arguments name case folders (relative to CASES) to leave out.
 #include <algorithm>
@@ -107,17 +108,22 @@ bool Argument_Of(const std::string& line, const std::set<std::string>& names,
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::cerr
-        << "usage: fuzz_seeds sources|index|lines|title|write|formatted CASES OUT [SKIP...]\n";
+        << "usage: fuzz_seeds sources|index|lines|title|write|formatted|map CASES OUT [SKIP...]\n";
     return 2;
   }
   std::string mode = argv[1];
   std::vector<fs::path> skip(argv + 4, argv + argc);
   std::vector<Input_File> inputs =
-      Case_Inputs(argv[2], skip, mode == "formatted" ? "expected" : "in");
+      Case_Inputs(argv[2], skip, mode == "formatted" || mode == "map" ? "expected" : "in");
   std::set<std::string> seeds;
   if (mode == "formatted") {
     seeds.insert(std::string("\x01") + "a\b_\b_b\bb\r\n\f\tx\x1b\xc3\xa9\xe6\x97\xa5\b\b__\xff\f");
     for (const Input_File& input : inputs) seeds.insert(std::string("\x00", 1) + input.bytes);
+  } else if (mode == "map") {
+    seeds.insert("QLM page map 1\r\nentry 1 0 0 1 A\r\nsheet 1 i\r\nline 1 3 1\r\nfile 9 1\r\n");
+    for (const Input_File& input : inputs) {
+      if (input.name == "qlm.map") seeds.insert(input.bytes);
+    }
   } else if (mode == "sources") {
     for (const Input_File& input : inputs) seeds.insert(input.bytes);
   } else if (mode == "index") {

@@ -48,28 +48,25 @@ constexpr std::string_view Help_Text =
     "finished still gives the output), 2 a usage error; 128 plus the signal\n"
     "number when interrupted.\n";
 
-// What each step is given besides the options of the book: the document runs
-// write over their own output and print the previous run's contents, the
-// index has its pages merged and its entries sorted by letters. The page
-// map goes in here once qlm and qlmrender take it: "-pm" for the document
-// runs, with Page_Map true.
-constexpr std::string_view Document_Options[] = {"-ow", "-fc"};
+// What each step is given besides the options of the book: the formatting
+// runs write over their own output and write the page map of what they
+// formatted, the document runs print the previous run's contents, the index
+// has its pages merged and its entries sorted by letters.
+constexpr std::string_view Document_Options[] = {"-ow", "-pm", "-fc"};
 constexpr std::string_view Index_Options[] = {"-m", "-c"};
-constexpr std::string_view Index_Format_Options[] = {"-ow"};
-// The renderer takes the document and the index as two inputs, the document
-// with the page map the formatter wrote (--map), and an author (--author).
-constexpr bool Page_Map = false;
+constexpr std::string_view Index_Format_Options[] = {"-ow", "-pm"};
 
 // Runs of the document before its contents must have settled.
 constexpr int Most_Runs = 4;
 
 constexpr std::string_view Document_Name = "document.txt";
 constexpr std::string_view Index_Name = "index.txt";
-constexpr std::string_view Book_Name = "book.txt";
 constexpr std::string_view Rendered_Name = "book.out";
 constexpr std::string_view Index_Entry_File = "qlm.idx";
 constexpr std::string_view Index_Source = "qlmidx.qlm";
 constexpr std::string_view Map_Name = "qlm.map";
+constexpr std::string_view Document_Map_Name = "document.map";
+constexpr std::string_view Index_Map_Name = "index.map";
 
 struct stopped : std::exception {
   const char* what() const noexcept override { return "stopped"; }
@@ -181,6 +178,20 @@ std::string As_Input(const std::string& name) {
   return !name.empty() && name[0] == '-' ? "./" + name : name;
 }
 
+// The page map the last formatting run wrote takes a name of its own, so
+// that the next run keeps it.
+void Keep_Map(const Book& book, std::string_view name) {
+  std::string map = In_Work(book, Map_Name);
+  if (Exists(map)) std::rename(map.c_str(), In_Work(book, name).c_str());
+}
+
+// The map of a formatted file for the renderer; "-" for none (the run that
+// formatted it reported why).
+std::string Map_Of(const Book& book, std::string_view name) {
+  std::string map = In_Work(book, name);
+  return Exists(map) ? map : "-";
+}
+
 // The document, formatted with the previous run's contents at every .pc
 // until no entry's page changes. Only the last run's console is shown: the
 // earlier ones differ only in the contents they had to leave out.
@@ -208,11 +219,12 @@ void Format_Document(Book& book) {
       Steps::Show("qlm: ", last.Console);
       Say("warning: the contents did not settle in " + std::to_string(Most_Runs) +
           " runs; the last run is rendered; entries that moved: " + moved);
-      return;
+      break;
     }
     previous = std::move(collected);
   }
-  Steps::Show("qlm: ", last.Console);
+  if (settled) Steps::Show("qlm: ", last.Console);
+  Keep_Map(book, Document_Map_Name);
 }
 
 // The index of the entries the document wrote, formatted with the
@@ -232,6 +244,7 @@ bool Make_Index(Book& book) {
              head,
              {In_Work(book, Index_Source), In_Work(book, Index_Name)}}));
   Need(book, In_Work(book, Index_Name));
+  Keep_Map(book, Index_Map_Name);
   return true;
 }
 
@@ -284,7 +297,6 @@ void Render(Book& book, bool with_index) {
     Write_File(book, settings.Output_Name, Formatted_Book(book, with_index));
     return;
   }
-  std::string formatted = In_Work(book, Book_Name);
   std::string rendered = In_Work(book, Rendered_Name);
   std::vector<std::string> arguments{"-T"};
   switch (settings.Output_Form) {
@@ -300,17 +312,12 @@ void Render(Book& book, bool with_index) {
   }
   arguments.insert(arguments.end(),
                    {"--title", settings.Title.value_or(Stem(settings.Sources[0])), "-o", rendered});
-  if (Page_Map) {
-    if (settings.Author) arguments.insert(arguments.end(), {"--author", *settings.Author});
-    arguments.insert(arguments.end(),
-                     {"--map", In_Work(book, Map_Name), In_Work(book, Document_Name)});
-    if (with_index) arguments.insert(arguments.end(), {"--map", "-", In_Work(book, Index_Name)});
-  } else {
-    // One formatted file of both for a renderer of one input.
-    if (settings.Author) Say("warning: --author waits for qlmrender to take it; left out");
-    Write_File(book, formatted, Formatted_Book(book, with_index));
-    arguments.push_back(formatted);
-  }
+  if (settings.Author) arguments.insert(arguments.end(), {"--author", *settings.Author});
+  // Each input with its own page map, in the order of the inputs.
+  arguments.insert(arguments.end(), {"--map", Map_Of(book, Document_Map_Name)});
+  if (with_index) arguments.insert(arguments.end(), {"--map", Map_Of(book, Index_Map_Name)});
+  arguments.push_back(In_Work(book, Document_Name));
+  if (with_index) arguments.push_back(In_Work(book, Index_Name));
   Step(book, "qlmrender", arguments);
   Need(book, rendered);
   Write_File(book, settings.Output_Name, Read_File(rendered));

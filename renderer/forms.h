@@ -13,6 +13,7 @@
 #include "renderer/decoder.h"
 #include "renderer/layout.h"
 #include "renderer/output.h"
+#include "renderer/page_map.h"
 
 namespace Renderer {
 
@@ -51,6 +52,11 @@ struct Form_Options {
   Form Kind = Form::Text;
   Paper Paper_Size = Paper::A4;
   std::string Title;
+  std::string Author;   // "" for none
+  std::string Subject;  // "" for none
+  // The labels, outline and contents links of the page maps; null or empty
+  // without maps.
+  const Document_Map* Map = nullptr;
   std::string Font_Family{Default_Font_Family};  // the PDF's primary font, HTML's first
   bool Utf8 = false;                             // the input is read as UTF-8
   Document_Measure Measure;                      // the PDF and HTML forms only
@@ -95,7 +101,10 @@ class Html_Writer : public Form_Writer {
 
  private:
   void Open_Page(std::size_t page_number);
+  void Put_Outline();
   Output& out_;
+  const Document_Map* map_ = nullptr;
+  std::size_t page_lines_ = 0;  // lines of the open page so far
   bool page_open_ = false;
   std::size_t pages_ = 0;
   std::vector<Run> runs_;

@@ -75,7 +75,8 @@ void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
 
 }  // namespace
 
-Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
+Html_Writer::Html_Writer(const Form_Options& options, Output& out)
+    : out_(out), map_(options.Map != nullptr && !options.Map->Empty() ? options.Map : nullptr) {
   Layout layout = Compute_Layout(options.Paper_Size, Widest_Advance, options.Measure);
   std::string head =
       "<!DOCTYPE html>\n"
@@ -83,8 +84,18 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta name=\"generator\" content=\"qlmrender\">\n"
-      "<title>";
+      "<meta name=\"generator\" content=\"qlmrender\">\n";
+  if (!options.Author.empty()) {
+    head += "<meta name=\"author\" content=\"";
+    Append_Escaped(head, Printable_Text(options.Author));
+    head += "\">\n";
+  }
+  if (!options.Subject.empty()) {
+    head += "<meta name=\"description\" content=\"";
+    Append_Escaped(head, Printable_Text(options.Subject));
+    head += "\">\n";
+  }
+  head += "<title>";
   Append_Escaped(head, Printable_Text(options.Title));
   head +=
       "</title>\n"
@@ -135,8 +146,45 @@ Html_Writer::Html_Writer(const Form_Options& options, Output& out) : out_(out) {
   head += Points(layout.Pitch);
   head += "; break-before: page; }\n";
   head += "  pre.page:first-child { break-before: auto; }\n";
-  head += "}\n</style>\n</head>\n<body>\n";
+  // The outline is for the screen; the first sheet is still the first page.
+  if (map_ != nullptr)
+    head += "  nav.outline { display: none; }\n  pre.page:first-of-type { break-before: auto; }\n";
+  head += "}\n";
+  if (map_ != nullptr) {
+    head +=
+        "nav.outline { max-width: 60em; margin: 0 auto 1em; padding: 0.5em 1.5em;\n"
+        "  background: #fff; font-family: sans-serif; font-size: 14px; }\n"
+        "pre.page a { color: inherit; text-decoration: none; }\n";
+  }
+  head += "</style>\n</head>\n<body>\n";
   out_.Put(head);
+  if (map_ != nullptr) Put_Outline();
+}
+
+// The contents entries as nested lists, each a link to the sheet its text
+// lands on.
+void Html_Writer::Put_Outline() {
+  if (map_->Outline.empty()) return;
+  std::string text = "<nav class=\"outline\">\n<ul>\n";
+  int depth = 0;
+  bool item_open = false;
+  for (const Outline_Item& item : map_->Outline) {
+    for (; depth < item.Depth; ++depth) {
+      text += "\n<ul>\n";
+      item_open = false;
+    }
+    for (; depth > item.Depth; --depth) text += "</li>\n</ul>\n";
+    if (item_open) text += "</li>\n";
+    text += "<li><a href=\"#page-";
+    text += std::to_string(item.Sheet);
+    text += "\">";
+    Append_Escaped(text, Printable_Text(item.Title));
+    text += "</a>";
+    item_open = true;
+  }
+  for (; depth > 0; --depth) text += "</li>\n</ul>\n";
+  text += "</li>\n</ul>\n</nav>\n";
+  out_.Put(text);
 }
 
 void Html_Writer::Open_Page(std::size_t page_number) {
@@ -145,11 +193,16 @@ void Html_Writer::Open_Page(std::size_t page_number) {
   text_ += std::to_string(page_number);
   text_ += "\">\n";
   page_open_ = true;
+  page_lines_ = 0;
 }
 
 void Html_Writer::Put_Line(const Line& line, std::size_t page_number) {
   text_.clear();
   if (!page_open_) Open_Page(page_number);
+  ++page_lines_;
+  // A printed contents line leads to its entry's sheet.
+  const std::size_t target = map_ != nullptr ? map_->Link_Target(page_number, page_lines_) : 0;
+  if (target != 0) text_ += "<a href=\"#page-" + std::to_string(target) + "\">";
   Runs_Of(line, runs_);
   for (const Run& run : runs_) {
     if (run.Attributes & Bold) text_ += "<b>";
@@ -158,6 +211,7 @@ void Html_Writer::Put_Line(const Line& line, std::size_t page_number) {
     if (run.Attributes & Underline) text_ += "</u>";
     if (run.Attributes & Bold) text_ += "</b>";
   }
+  if (target != 0) text_ += "</a>";
   text_.push_back('\n');
   out_.Put(text_);
 }

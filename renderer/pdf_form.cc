@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -35,6 +37,8 @@ constexpr double Embolden_Weight = 0.04;
 // Glyphs waiting to be shown are shown at the latest when there are this
 // many, so that a long line takes no more memory than a sheet.
 constexpr std::size_t Most_Waiting_Glyphs = 1 << 14;
+// The structure element around a document with links.
+constexpr const char* Document_Tag = "Document";
 
 }  // namespace
 
@@ -69,12 +73,23 @@ struct Pdf_Writer::State {
   };
   std::vector<Box> boxes;
 
+  // The page map's labels, outline and links, when there is one: the page
+  // of the input being drawn, its lines so far, and whether its first sheet
+  // is still to come (it carries the page's destination).
+  const Document_Map* map = nullptr;
+  std::size_t page = 0;
+  std::size_t page_lines = 0;
+  bool page_starts = false;
+
   std::vector<char32_t> missing;
   std::unordered_set<char32_t> missing_known;
   std::u32string cluster;
   std::vector<Shaped_Glyph> shaped;
 
   void Check() const;
+  void Enter_Page(std::size_t page_number);
+  void Link_Line(std::size_t first_row, std::size_t columns) const;
+  void Add_Outline() const;
   void New_Sheet();
   void End_Sheet();
   void Draw_Row(const Line& line, std::size_t first, std::size_t end, std::size_t& next_run);
@@ -125,9 +140,16 @@ Pdf_Writer::Pdf_Writer(const Form_Options& options, Font_Set& fonts, Output& out
   std::string creator = "qlmrender ";
   creator += Version_Number;
   cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+  if (!options.Author.empty())
+    cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_AUTHOR,
+                                   Printable_Text(options.Author).c_str());
+  if (!options.Subject.empty())
+    cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_SUBJECT,
+                                   Printable_Text(options.Subject).c_str());
   // Without a date cairo would write the time of the run.
   cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                  options.Creation_Date.c_str());
+  if (options.Map != nullptr && !options.Map->Empty()) s.map = options.Map;
   s.cr = cairo_create(s.surface);
   cairo_font_options_t* font_options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(font_options, CAIRO_HINT_METRICS_OFF);
@@ -135,6 +157,9 @@ Pdf_Writer::Pdf_Writer(const Form_Options& options, Font_Set& fonts, Output& out
   cairo_set_font_options(s.cr, font_options);
   cairo_font_options_destroy(font_options);
   cairo_set_source_rgb(s.cr, 0, 0, 0);
+  // cairo 1.16 writes the structure element of a link only inside a
+  // structure tree: without one the file would name an object it lacks.
+  if (s.map != nullptr) cairo_tag_begin(s.cr, Document_Tag, "");
   try {
     s.Check();
   } catch (...) {
@@ -155,11 +180,69 @@ Pdf_Writer::~Pdf_Writer() {
 
 const std::vector<char32_t>& Pdf_Writer::Missing() const { return state_->missing; }
 
+namespace {
+
+// The destination of a page is named after it, so that a link or a
+// bookmark may point to a page that comes later.
+std::string Page_Destination(std::size_t page) { return "'page-" + std::to_string(page) + "'"; }
+
+}  // namespace
+
+void Pdf_Writer::State::Enter_Page(std::size_t page_number) {
+  if (map == nullptr || page_number == page) return;
+  page = page_number;
+  page_lines = 0;
+  page_starts = true;
+}
+
+// Every sheet of a mapped document has a label: its page's, or where the
+// page prints no number, the sheet's place in the file, as a viewer would
+// show it without labels.
 void Pdf_Writer::State::New_Sheet() {
   End_Sheet();
   sheet_open = true;
   row = 0;
   ++sheets;
+  if (map == nullptr) return;
+  const std::optional<std::string>* label =
+      page >= 1 && page <= map->Labels.size() ? &map->Labels[page - 1] : nullptr;
+  std::string shown =
+      label != nullptr && label->has_value() ? Printable_Text(**label) : std::to_string(sheets);
+  cairo_pdf_surface_set_page_label(surface, shown.c_str());
+  if (page_starts) {
+    page_starts = false;
+    std::string name = "name=" + Page_Destination(page) + " x=0 y=0";
+    cairo_tag_begin(cr, CAIRO_TAG_DEST, name.c_str());
+    cairo_tag_end(cr, CAIRO_TAG_DEST);
+  }
+}
+
+// A printed contents line, drawn from FIRST_ROW on, leads to its entry's
+// page: the link covers its first row.
+void Pdf_Writer::State::Link_Line(std::size_t first_row, std::size_t columns) const {
+  const std::size_t target = map->Link_Target(page, page_lines);
+  if (target == 0 || columns == 0) return;
+  char rect[160];
+  std::snprintf(rect, sizeof rect, "rect=[%.3f %.3f %.3f %.3f] dest=", layout.Column_Left(0),
+                layout.Row_Top(first_row), layout.Column_Left(columns) - layout.Column_Left(0),
+                layout.Pitch);
+  std::string attributes = rect + Page_Destination(target);
+  cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes.c_str());
+  cairo_tag_end(cr, CAIRO_TAG_LINK);
+}
+
+// The bookmarks: each contents entry under the nearest one before it of a
+// lower level, leading to the top of its page.
+void Pdf_Writer::State::Add_Outline() const {
+  std::vector<int> parents;
+  for (const Outline_Item& item : map->Outline) {
+    parents.resize(static_cast<std::size_t>(item.Depth));
+    int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back();
+    std::string link = "dest=" + Page_Destination(item.Sheet);
+    parents.push_back(cairo_pdf_surface_add_outline(surface, parent,
+                                                    Printable_Text(item.Title).c_str(),
+                                                    link.c_str(), cairo_pdf_outline_flags_t{}));
+  }
 }
 
 void Pdf_Writer::State::End_Sheet() {
@@ -349,8 +432,9 @@ void Pdf_Writer::State::Draw_Row(const Line& line, std::size_t first, std::size_
   ++row;
 }
 
-void Pdf_Writer::Put_Line(const Line& line, std::size_t) {
+void Pdf_Writer::Put_Line(const Line& line, std::size_t page_number) {
   State& s = *state_;
+  s.Enter_Page(page_number);
   if (!s.sheet_open) s.New_Sheet();
   std::size_t wrap = s.layout.Wrap_Columns;
   std::size_t width = line.Cells.size();
@@ -360,13 +444,18 @@ void Pdf_Writer::Put_Line(const Line& line, std::size_t) {
   do {
     if (s.row >= s.layout.Rows_Per_Page) s.New_Sheet();
     std::size_t end = std::min(width, first + wrap);
+    if (first == 0 && s.map != nullptr) {
+      ++s.page_lines;
+      s.Link_Line(s.row, end);
+    }
     s.Draw_Row(line, first, end, next_run);
     first = end;
   } while (first < width);
 }
 
-void Pdf_Writer::End_Page(const Page&) {
+void Pdf_Writer::End_Page(const Page& page) {
   State& s = *state_;
+  s.Enter_Page(page.Number);
   if (!s.sheet_open) s.New_Sheet();
   s.End_Sheet();
 }
@@ -377,6 +466,10 @@ void Pdf_Writer::Close() {
   if (s.sheets == 0) {
     s.New_Sheet();
     s.End_Sheet();
+  }
+  if (s.map != nullptr) {
+    cairo_tag_end(s.cr, Document_Tag);
+    s.Add_Outline();
   }
   s.Check();
   cairo_destroy(s.cr);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/output_file.h"
 #include "renderer/decoder.h"
@@ -34,7 +36,8 @@ constexpr std::string_view Version_Text = "QLMRENDER, Version ";
 
 constexpr std::string_view Help_Text =
     "Usage: qlmrender [-T pdf|html|ansi|text] [-p a4|letter] [-o OUTFILE] [--title TEXT]\n"
-    "                 [--font FAMILY] [--encoding utf-8|latin-1] [INFILE]\n"
+    "                 [--author TEXT] [--subject TEXT] [--map MAPFILE]...\n"
+    "                 [--font FAMILY] [--encoding utf-8|latin-1] [INFILE]...\n"
     "Shows a file formatted by qlm (CR LF line ends, a form feed per page, bold and\n"
     "underline as backspace overstrikes) as PDF, HTML, terminal text or plain text.\n"
     "\n"
@@ -44,6 +47,10 @@ constexpr std::string_view Help_Text =
     "  -p PAPER         a4 (the default) or letter, for pdf and html\n"
     "  -o OUTFILE       write OUTFILE instead of standard output\n"
     "  --title TEXT     the document title of pdf and html (default: INFILE)\n"
+    "  --author TEXT    the document author of pdf and html\n"
+    "  --subject TEXT   the document subject of pdf and html\n"
+    "  --map MAPFILE    the page map (qlm -pm) of the next INFILE, \"-\" for none:\n"
+    "                   page labels, outline and contents links in pdf and html\n"
     "  --font FAMILY    the monospace font of pdf and html (default: DejaVu Sans\n"
     "                   Mono); characters it lacks come from fontconfig's fallbacks\n"
     "  --encoding ENC   utf-8 or latin-1; the default is utf-8 when the whole input\n"
@@ -51,9 +58,10 @@ constexpr std::string_view Help_Text =
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "INFILE absent or \"-\": standard input. Exit status: 0 done, 1 a file could not\n"
-    "be read or written, 2 a usage error. A PDF is dated SOURCE_DATE_EPOCH when it\n"
-    "is set, and not dated otherwise.\n";
+    "INFILE absent or \"-\": standard input. Several INFILEs are shown one after the\n"
+    "other as one document. Exit status: 0 done, 1 a file could not be read or\n"
+    "written (or a page map is not one), 2 a usage error. A PDF is dated\n"
+    "SOURCE_DATE_EPOCH when it is set, and not dated otherwise.\n";
 
 struct usage_error : std::exception {
   explicit usage_error(std::string reason) : Reason(std::move(reason)) {}
@@ -76,14 +84,27 @@ struct output_is_input : std::exception {
   const char* what() const noexcept override { return "output_is_input"; }
 };
 
+// A page map that is no map: its name, line and what is wrong.
+struct bad_map : std::exception {
+  bad_map(std::string name, std::size_t line, std::string reason)
+      : Name(std::move(name)), Line(line), Reason(std::move(reason)) {}
+  std::string Name;
+  std::size_t Line;
+  std::string Reason;
+  const char* what() const noexcept override { return "bad_map"; }
+};
+
 struct Options {
   std::optional<Form> Kind;
   Paper Paper_Size = Paper::A4;
   std::string Output_Name;  // "" for standard output
   std::optional<std::string> Title;
+  std::string Author;
+  std::string Subject;
   std::string Font_Family{Default_Font_Family};
   Encoding Input_Encoding = Encoding::Automatic;
-  std::string Input_Name;  // "" for standard input
+  std::vector<std::string> Input_Names;  // "" for standard input
+  std::vector<std::string> Map_Names;    // per input in order; "" for none
   bool Help = false;
   bool Show_Version = false;
 };
@@ -100,9 +121,21 @@ bool Ends_With(std::string_view text, std::string_view tail) {
 
 Options Parse(int argc, char** argv) {
   Options options;
-  enum Long_Only { Title_Option = 256, Font_Option, Encoding_Option, Help_Option, Version_Option };
+  enum Long_Only {
+    Title_Option = 256,
+    Font_Option,
+    Encoding_Option,
+    Help_Option,
+    Version_Option,
+    Author_Option,
+    Subject_Option,
+    Map_Option
+  };
   static const option long_options[] = {
       {"title", required_argument, nullptr, Title_Option},
+      {"author", required_argument, nullptr, Author_Option},
+      {"subject", required_argument, nullptr, Subject_Option},
+      {"map", required_argument, nullptr, Map_Option},
       {"font", required_argument, nullptr, Font_Option},
       {"encoding", required_argument, nullptr, Encoding_Option},
       {"help", no_argument, nullptr, Help_Option},
@@ -144,6 +177,16 @@ Options Parse(int argc, char** argv) {
       case Title_Option:
         options.Title = value;
         break;
+      case Author_Option:
+        options.Author = value;
+        break;
+      case Subject_Option:
+        options.Subject = value;
+        break;
+      case Map_Option:
+        if (value.empty()) throw usage_error("empty page map name");
+        options.Map_Names.push_back(value == "-" ? "" : value);
+        break;
       case Font_Option:
         if (value.empty()) throw usage_error("empty font family");
         options.Font_Family = value;
@@ -171,10 +214,20 @@ Options Parse(int argc, char** argv) {
         throw usage_error(std::string("unknown option '") + argv[previous] + "'");
     }
   }
-  if (optind < argc) options.Input_Name = argv[optind++];
-  if (options.Input_Name == "-") options.Input_Name.clear();
-  if (optind < argc)
-    throw usage_error(std::string("more than one input file ('") + argv[optind] + "')");
+  bool standard_input = false;
+  for (; optind < argc; ++optind) {
+    std::string name = argv[optind];
+    if (name == "-") name.clear();
+    if (name.empty()) {
+      if (standard_input) throw usage_error("standard input named twice");
+      standard_input = true;
+    }
+    options.Input_Names.push_back(name);
+  }
+  if (options.Input_Names.empty()) options.Input_Names.emplace_back();
+  if (options.Map_Names.size() > options.Input_Names.size())
+    throw usage_error("more page maps than input files");
+  options.Map_Names.resize(options.Input_Names.size());
   return options;
 }
 
@@ -350,22 +403,79 @@ void Report_Missing(const std::vector<char32_t>& missing) {
                    : "");
 }
 
+// The map file whole: a file too large to be a map is refused by its size.
+Page_Map Read_Map(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw file_error(name, errno);
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      int error = errno;
+      close(fd);
+      throw file_error(name, error);
+    }
+    if (count == 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+    if (text.size() > Max_Map_Size) {
+      close(fd);
+      throw bad_map(name, 0, "larger than any page map");
+    }
+  }
+  close(fd);
+  try {
+    return Parse_Page_Map(text);
+  } catch (const map_error& failure) {
+    throw bad_map(name, failure.Line, failure.Reason);
+  }
+}
+
+// What the first reading of an input finds: its measure, how it is read
+// and its size.
+struct Input_Measure {
+  Document_Measure Measure;
+  bool Utf8 = false;
+  unsigned long long Bytes = 0;
+};
+
+// The widest line and the longest page of all inputs; the Unicode font when
+// any needs it.
+void Merge(Document_Measure& whole, const Document_Measure& part) {
+  whole.Pages += part.Pages;
+  whole.Widest_Line = std::max(whole.Widest_Line, part.Widest_Line);
+  whole.Longest_Page = std::max(whole.Longest_Page, part.Longest_Page);
+}
+
 int Render(const Options& options) {
   Form form = Choose_Form(options);
   bool measured = form == Form::Pdf || form == Form::Html;
   bool automatic = options.Input_Encoding == Encoding::Automatic;
-  Input input(options.Input_Name);
-
-  // Replacing the input by its own rendering would lose it.
-  if (!options.Output_Name.empty() && input.Is(options.Output_Name))
-    throw output_is_input(options.Output_Name);
+  std::vector<std::unique_ptr<Input>> inputs;
+  for (const std::string& name : options.Input_Names) {
+    inputs.push_back(std::make_unique<Input>(name));
+    // Replacing an input by its own rendering would lose it.
+    if (!options.Output_Name.empty() && inputs.back()->Is(options.Output_Name))
+      throw output_is_input(options.Output_Name);
+  }
+  std::vector<std::optional<Page_Map>> maps;
+  for (const std::string& name : options.Map_Names) {
+    maps.emplace_back();
+    if (!name.empty()) maps.back() = Read_Map(name);
+  }
+  // The maps matter to the forms that measure the document; a map of
+  // another form of its input is left out.
+  const bool uses_maps = measured && std::any_of(maps.begin(), maps.end(),
+                                                 [](const auto& map) { return map.has_value(); });
 
   Form_Options form_options;
   form_options.Kind = form;
   form_options.Paper_Size = options.Paper_Size;
-  form_options.Title = options.Title ? *options.Title : input.Name();
+  form_options.Title = options.Title ? *options.Title : inputs.front()->Name();
+  form_options.Author = options.Author;
+  form_options.Subject = options.Subject;
   form_options.Font_Family = options.Font_Family;
-  bool utf8 = options.Input_Encoding == Encoding::Utf_8;
 
   // The fonts of a PDF are found first: the column width is the font's.
   std::optional<Font_Set> fonts;
@@ -386,7 +496,7 @@ int Render(const Options& options) {
   // The PDF wraps long lines into rows: a line is handed over in pieces of
   // whole rows (and whole tabs), each drawn as it comes.
   std::size_t piece_columns = form == Form::Pdf ? wrap * 8 * 64 : 0;
-  auto measure = [&](bool as_utf8, Utf8_Check* check) {
+  auto measure = [&](Input& input, bool as_utf8, Utf8_Check* check, unsigned long long& bytes) {
     Document_Measure result;
     result.Wrap_Columns = wrap;
     std::optional<Decoder> decoder;
@@ -396,22 +506,52 @@ int Render(const Options& options) {
           [&result](const Page& page) { result.End_Page(page); });
       decoder->Hand_Over_Long_Lines(piece_columns);
     }
-    input.Read_All(true, [&](const unsigned char* bytes, std::size_t count) {
-      if (check != nullptr) check->Feed(bytes, count);
-      if (decoder) decoder->Feed(bytes, count);
+    bytes = 0;
+    input.Read_All(true, [&](const unsigned char* bytes_read, std::size_t count) {
+      bytes += count;
+      if (check != nullptr) check->Feed(bytes_read, count);
+      if (decoder) decoder->Feed(bytes_read, count);
     });
     if (decoder) decoder->Finish();
     return result;
   };
-  if (automatic) {
-    Utf8_Check check;
-    form_options.Measure = measure(true, &check);
-    utf8 = check.Finish();
-    if (!utf8 && measured) form_options.Measure = measure(false, nullptr);
-  } else if (measured) {
-    form_options.Measure = measure(utf8, nullptr);
+  std::vector<Input_Measure> found(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    Input_Measure& input = found[i];
+    input.Utf8 = options.Input_Encoding == Encoding::Utf_8;
+    if (automatic) {
+      Utf8_Check check;
+      input.Measure = measure(*inputs[i], true, &check, input.Bytes);
+      input.Utf8 = check.Finish();
+      if (!input.Utf8 && measured) input.Measure = measure(*inputs[i], false, nullptr, input.Bytes);
+    } else if (measured) {
+      input.Measure = measure(*inputs[i], input.Utf8, nullptr, input.Bytes);
+    }
   }
-  form_options.Utf8 = utf8;
+  form_options.Utf8 = found.front().Utf8;
+  form_options.Measure = found.front().Measure;
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    Merge(form_options.Measure, found[i].Measure);
+    form_options.Utf8 = form_options.Utf8 || found[i].Utf8;
+  }
+
+  Document_Map document_map;
+  if (uses_maps) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const Page_Map* map = maps[i] ? &*maps[i] : nullptr;
+      const std::size_t sheets = found[i].Measure.Pages;
+      if (map != nullptr && !map->Describes(found[i].Bytes, sheets)) {
+        std::fprintf(stderr,
+                     "qlmrender: %s: warning: the page map of another form of %s (%llu bytes, %zu "
+                     "sheets, not %llu and %zu); shown without it\n",
+                     options.Map_Names[i].c_str(), inputs[i]->Name().c_str(), map->Bytes,
+                     map->Sheets, found[i].Bytes, sheets);
+        map = nullptr;
+      }
+      document_map.Add(map, sheets);
+    }
+    form_options.Map = &document_map;
+  }
 
   Output_Target target(options.Output_Name);
   Output& out = target.Out();
@@ -429,17 +569,32 @@ int Render(const Options& options) {
       writer = std::make_unique<Ansi_Writer>(out);
       break;
     case Form::Text:
-      writer = std::make_unique<Text_Writer>(utf8, out);
+      writer = std::make_unique<Text_Writer>(form_options.Utf8, out);
       break;
   }
-  Decoder decoder(
-      utf8, [&](const Line& line, std::size_t page_number) { writer->Put_Line(line, page_number); },
-      [&](const Page& page) { writer->End_Page(page); });
-  decoder.Hand_Over_Long_Lines(piece_columns);
   try {
-    input.Read_All(
-        false, [&](const unsigned char* bytes, std::size_t count) { decoder.Feed(bytes, count); });
-    decoder.Finish();
+    // The sheets of each input follow those of the inputs before it.
+    std::size_t sheets_before = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      std::size_t sheets = 0;
+      Decoder decoder(
+          found[i].Utf8,
+          [&](const Line& line, std::size_t page_number) {
+            writer->Put_Line(line, sheets_before + page_number);
+          },
+          [&](const Page& page) {
+            Page sheet = page;
+            sheet.Number += sheets_before;
+            writer->End_Page(sheet);
+            ++sheets;
+          });
+      decoder.Hand_Over_Long_Lines(piece_columns);
+      inputs[i]->Read_All(false, [&](const unsigned char* bytes, std::size_t count) {
+        decoder.Feed(bytes, count);
+      });
+      decoder.Finish();
+      sheets_before += sheets;
+    }
     writer->Close();
   } catch (const write_error& failure) {
     throw file_error(target.Shown_Name(), failure.Error);
@@ -473,6 +628,9 @@ int Main(int argc, char** argv) {
     return Render(options);
   } catch (const file_error& failure) {
     std::fprintf(stderr, "qlmrender: %s: %s\n", failure.Name.c_str(), std::strerror(failure.Error));
+  } catch (const bad_map& failure) {
+    std::fprintf(stderr, "qlmrender: %s:%zu: error: %s\n", failure.Name.c_str(), failure.Line,
+                 failure.Reason.c_str());
   } catch (const output_is_input& failure) {
     std::fprintf(stderr, "qlmrender: %s: the output file is also the input file\n",
                  failure.Name.c_str());

@@ -31,7 +31,7 @@ summary() { printf 'QLM, Version 1.2\n  Output file: %s\n  No Errors, No Warning
 # stay as they were, each link is replaced by the file the run writes.
 planted_links() {
   mkdir targets
-  local names=(cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err)
+  local names=(cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err qlm.map)
   for name in "${names[@]}" qlmidx.tmp qlmidx.qlm; do
     printf 'precious %s\n' "$name" >"targets/$name"
     ln -s "targets/$name" "$name"
@@ -41,7 +41,7 @@ planted_links() {
     for table in 0 1 2 3 4 5; do printf '.contsel %d\n.cl Entry %d\n' "$table" "$table"; done
     printf '.index alpha\n.zz\n'
   } >doc.qlm
-  run 1 "$qlm" -el doc.qlm out.txt
+  run 1 "$qlm" -el -pm doc.qlm out.txt
   for name in "${names[@]}"; do
     [ -f "$name" ] && [ ! -L "$name" ] || fail "$name is not a file of its own"
   done

@@ -8,6 +8,7 @@ BUILD_DIR holds qlmbook, qlm, qlmidx and qlmrender. Each case works in a
 fresh temporary folder with TMPDIR pointing at an empty folder of its own, so
 that a work folder left behind is seen.
 """
+import json
 import os
 import re
 import shutil
@@ -111,12 +112,6 @@ def run_by_hand(folder):
         return doc.read(), index.read()
 
 
-def renderer_takes_maps():
-    run = subprocess.run([os.path.join(BUILD, "qlmrender"), "--help"], capture_output=True,
-                         check=False)
-    return b"--map" in run.stdout
-
-
 def book():
     make_book()
     before = tree(BOOK)
@@ -161,13 +156,16 @@ def book():
     for title in CHAPTERS:
         if title not in text:
             fail(f"{title!r} not in the PDF")
-    if renderer_takes_maps():
-        outline = subprocess.run(["qpdf", "--json", "--json-key=outlines",
-                                  os.path.join(BOOK, "book.pdf")],
-                                 capture_output=True, text=True, check=True).stdout
-        for title in CHAPTERS:
-            if title not in outline:
-                fail(f"{title!r} not in the outline")
+    # The outline lists the chapters, each leading to the sheet of its title.
+    outline = json.loads(subprocess.run(["qpdf", "--json", "--json-key=outlines",
+                                         os.path.join(BOOK, "book.pdf")],
+                                        capture_output=True, text=True, check=True).stdout)
+    marks = [(mark["title"], mark.get("destpageposfrom1")) for mark in outline["outlines"]]
+    title_sheets = [next(number for number, sheet in enumerate(sheets(document), 1)
+                         if re.search(r"^ +" + re.escape(title) + r"\r$", sheet.decode(), re.M))
+                    for title in CHAPTERS]
+    if marks != list(zip(CHAPTERS, title_sheets)):
+        fail(f"the outline is {marks}, expected {list(zip(CHAPTERS, title_sheets))}")
 
 
 def check_front_contents(document, titles):

@@ -17,8 +17,11 @@ Usage: render_test.py CHECK ARGS...
   bad_inputs QLMRENDER               empty, huge, missing and unwritable files
   usage QLMRENDER                    options, forms, exit statuses
   cases QLM QLMRENDER CASES          the text form of every end-to-end case
+  map QLM QLMIDX QLMRENDER DOCS      page maps: HTML outline and links, stale and
+                                     corrupt maps, several inputs in one output
 """
 import html
+import json
 import os
 import pty
 import re
@@ -720,7 +723,8 @@ def check_usage(render):
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "in.txt")
         open(source, "wb").write(b"a <&> b\bb\r\n\f")
-        for args in (["-T", "png", source], ["--bogus", source], ["-x"], [source, source],
+        for args in (["-T", "png", source], ["--bogus", source], ["-x"], ["-", source, "-"],
+                     ["--map", "a.map", "--map", "b.map", source], ["--map", "", source],
                      ["-o"], ["-p", "a5", source], ["--encoding", "ebcdic", source]):
             result = run([render, *args], check=False)
             lines = result.stderr.decode().splitlines()
@@ -929,6 +933,259 @@ def check_cases(qlm, render, cases):
           (compared, ", ".join(left_out) or "none"))
 
 
+MAP_DOCUMENT = b""".pl 8
+.nltop 1
+.nlheader 1
+.nlfooter 1
+.nlbottom 1
+.lm 1
+.rm 20
+.nf
+.pn l
+.fo 1///#/
+.cl 0 Preface
+Front
+.contsel 1
+.cl 0 Figure <one>
+.contsel 0
+.bp 1
+.pn a
+.cl 0 Start
+one
+two
+three
+four
+.cl 1 Part
+.cl 2 Detail
+five
+six
+.pc
+"""
+
+
+def html_links(path):
+    """The page blocks, the targets of the links and the anchors of an HTML file
+    that a strict parser takes (one of HTML 4, which knows no <nav>: that tag
+    is left out of the check)."""
+    data = open(path, "rb").read().decode("utf-8")
+    checked = os.path.join(os.path.dirname(path), "checked.html")
+    open(checked, "wb").write(data.replace("<nav", "<div").replace("</nav>", "</div>").encode())
+    result = run(["xmllint", "--html", "--noout", checked], check=False)
+    if result.returncode != 0 or result.stderr:
+        fail("xmllint --html %s: %s" % (path, result.stderr.decode(errors="replace")))
+    data = open(path, "rb").read().decode("utf-8")
+    hrefs = re.findall(r'href="([^"]*)"', data)
+    ids = set(re.findall(r' id="([^"]*)"', data))
+    for href in hrefs:
+        if not href.startswith("#") or href[1:] not in ids:
+            fail("%s: the link %s leads nowhere in the file" % (path, href))
+    return data, hrefs
+
+
+def roman(number):
+    text = ""
+    for value, letters in ((1000, "m"), (900, "cm"), (500, "d"), (400, "cd"), (100, "c"),
+                           (90, "xc"), (50, "l"), (40, "xl"), (10, "x"), (9, "ix"), (5, "v"),
+                           (4, "iv"), (1, "i")):
+        while number >= value:
+            text += letters
+            number -= value
+    return text
+
+
+def pdf_map_view(path):
+    """What qpdf reads of a PDF's page labels, outline and links: the label of
+    every page as a viewer shows it, the outline as (title, page, kids), and
+    per page the pages its links lead to."""
+    result = run(["qpdf", "--json=2", path])
+    if result.stderr:
+        fail("qpdf: %s: %s" % (path, result.stderr.decode(errors="replace")))
+    data = json.loads(result.stdout)
+    pages = len(data["pages"])
+    objects = data["qpdf"][1]
+    value = lambda ref: objects.get("obj:" + ref, {}).get("value")
+    page_of = {page["object"]: page["pageposfrom1"] for page in data["pages"]}
+    text = lambda item: item[2:] if isinstance(item, str) and item.startswith("u:") else item
+
+    labels = []
+    ranges = data.get("pagelabels") or []
+    for index in range(pages):
+        if not ranges:
+            break
+        start = max((r for r in ranges if r["index"] <= index), key=lambda r: r["index"])
+        label = start["label"]
+        number = label.get("/St", 1) + index - start["index"]
+        style = {"/D": str(number), "/r": roman(number), "/R": roman(number).upper()}
+        labels.append(text(label.get("/P", "")) + style.get(label.get("/S"), ""))
+
+    # The named destinations: name -> page.
+    dests = {}
+    catalog = value(objects["trailer"]["value"]["/Root"])
+    names = catalog.get("/Names")
+    names = value(names) if isinstance(names, str) else names
+    tree = names.get("/Dests") if isinstance(names, dict) else None
+    pending = [tree] if tree else []
+    while pending:
+        node = value(pending.pop())
+        for kid in node.get("/Kids", []):
+            pending.append(kid)
+        pairs = node.get("/Names", [])
+        for i in range(0, len(pairs), 2):
+            dest = pairs[i + 1]
+            dest = value(dest) if isinstance(dest, str) else dest
+            if isinstance(dest, dict):
+                dest = dest["/D"]
+            dests[text(pairs[i])] = page_of[dest[0]]
+
+    def outline(items):
+        return [(item["title"], item["destpageposfrom1"], outline(item["kids"])) for item in items]
+
+    links = []
+    for page in data["pages"]:
+        targets = []
+        for annotation in value(page["object"]).get("/Annots", []):
+            link = value(annotation)
+            if link.get("/Subtype") != "/Link":
+                continue
+            dest = link.get("/Dest")
+            targets.append(dests.get(text(dest)) if isinstance(dest, str) else page_of[dest[0]])
+        links.append(targets)
+    return labels, outline(data.get("outlines", [])), links
+
+
+def check_map(qlm, qlmidx, render, docs):
+    with tempfile.TemporaryDirectory() as work:
+        open(os.path.join(work, "doc.qlm"), "wb").write(MAP_DOCUMENT)
+        run([qlm, "-pm", "doc.qlm", "doc.txt"], cwd=work, stdin=b"")
+        html = os.path.join(work, "doc.html")
+        run([render, "--map", "qlm.map", "--author", "A <b>", "--subject", "S", "-o", html,
+             os.path.join(work, "doc.txt")], cwd=work)
+        data, hrefs = html_links(html)
+        nav = data.find("<nav")
+        if nav < 0 or nav > data.find("<pre"):
+            fail("no outline before the first sheet")
+        # The outline: table 0 nested by level, then table 1; the printed
+        # contents lines: Preface, Start on sheet 3, Part, Detail on sheet 4.
+        outline = re.findall(r'<li><a href="#page-(\d+)">([^<]*)</a>', data)
+        if outline != [("1", "Preface"), ("2", "Start"), ("3", "Part"), ("3", "Detail"),
+                       ("1", "Figure &lt;one&gt;")]:
+            fail("outline %s" % outline)
+        if data.count("<ul>") != 3:
+            fail("the outline is not nested by level")
+        lines = re.findall(r'<a href="#page-(\d+)">(Preface|Start|   Part|      Detail) ', data)
+        if lines != [("1", "Preface"), ("2", "Start"), ("3", "   Part"), ("3", "      Detail")]:
+            fail("contents links %s" % lines)
+        if '<meta name="author" content="A &lt;b&gt;">' not in data or \
+                '<meta name="description" content="S">' not in data:
+            fail("--author and --subject do not reach the HTML")
+        # The PDF: labels, bookmarks nested by level, the contents lines'
+        # links.
+        pdf = os.path.join(work, "doc.pdf")
+        run([render, "--map", "qlm.map", "--author", "A", "--subject", "S", "-o", pdf,
+             os.path.join(work, "doc.txt")], cwd=work)
+        labels, outline, links = pdf_map_view(pdf)
+        if labels != ["i", "1", "2", "3"]:
+            fail("PDF page labels %s" % labels)
+        wanted = [("Preface", 1, []), ("Start", 2, [("Part", 3, [("Detail", 3, [])])]),
+                  ("Figure <one>", 1, [])]
+        if outline != wanted:
+            fail("PDF outline %s" % outline)
+        if links != [[], [], [1, 2], [3, 3]]:
+            fail("PDF contents links %s" % links)
+        info = run(["pdfinfo", pdf]).stdout.decode()
+        if not re.search(r"^Author:\s+A$", info, re.M) or not re.search(r"^Subject:\s+S$", info,
+                                                                         re.M):
+            fail("--author and --subject do not reach the PDF")
+        check = run(["qpdf", "--check", pdf], check=False)
+        if check.returncode != 0 or b"WARNING" in check.stdout + check.stderr:
+            fail("qpdf --check: %r" % (check.stdout + check.stderr))
+        # Two inputs, each with its map: one PDF of all sheets, both outlines.
+        two = os.path.join(work, "two.pdf")
+        run([render, "--map", "qlm.map", "--map", "qlm.map", "-o", two, "doc.txt", "doc.txt"],
+            cwd=work)
+        labels, outline, links = pdf_map_view(two)
+        if labels != ["i", "1", "2", "3", "i", "1", "2", "3"] or len(outline) != 6 or \
+                outline[3][1] != 5 or links[6] != [5, 6]:
+            fail("two inputs: labels %s, outline %s, links %s" % (labels, outline, links))
+        # Without --map: the HTML of old, no link at all.
+        plain = run([render, "-T", "html", os.path.join(work, "doc.txt")]).stdout
+        if b"href=" in plain or b"<nav" in plain:
+            fail("links without a map")
+        # A map of another form of the document: one warning line, no links.
+        open(os.path.join(work, "doc.txt"), "ab").write(b"extra\r\n")
+        result = run([render, "--map", "qlm.map", "-T", "html", "doc.txt"], cwd=work)
+        warning = result.stderr.decode().splitlines()
+        if len(warning) != 1 or not warning[0].startswith("qlmrender: qlm.map: warning: "):
+            fail("stale map: %r" % result.stderr)
+        if b"href=" in result.stdout or result.stdout != run(
+                [render, "-T", "html", "doc.txt"], cwd=work).stdout:
+            fail("a stale map is used")
+        stale = os.path.join(work, "stale.pdf")
+        result = run([render, "--map", "qlm.map", "-o", stale, "doc.txt"], cwd=work)
+        if len(result.stderr.decode().splitlines()) != 1 or pdf_map_view(stale) != ([], [], [
+                [] for _ in range(pdf_pages(stale))]):
+            fail("a stale map is used in the PDF")
+        # A map that is none: exit 1, the file and line named.
+        mapped = open(os.path.join(work, "qlm.map"), "rb").read().split(b"\r\n")
+        mapped[3] = b"sheet x"
+        open(os.path.join(work, "bad.map"), "wb").write(b"\r\n".join(mapped))
+        result = run([render, "--map", "bad.map", "-T", "html", "doc.txt"], cwd=work,
+                     check=False)
+        if result.returncode != 1 or not result.stderr.startswith(b"qlmrender: bad.map:4: error: "):
+            fail("corrupt map: status %d, %r" % (result.returncode, result.stderr))
+        result = run([render, "--map", "missing.map", "doc.txt"], cwd=work, check=False)
+        if result.returncode != 1 or b"missing.map" not in result.stderr:
+            fail("missing map: status %d, %r" % (result.returncode, result.stderr))
+
+        # The manual and its index, each with its map, as one document.
+        format_manual(qlm, qlmidx, docs, work, "-pm")
+        os.rename(os.path.join(work, "qlm.map"), os.path.join(work, "index.map"))
+        run([qlm, "-pm", "manual.qlm", "again.txt"], cwd=work, stdin=b"")
+        if open(os.path.join(work, "again.txt"), "rb").read() != \
+                open(os.path.join(work, "manual.txt"), "rb").read():
+            fail("the manual formats differently with -pm")
+        pages = [open(os.path.join(work, n), "rb").read().count(b"\f")
+                 for n in ("manual.txt", "index.txt")]
+        both = os.path.join(work, "both.html")
+        run([render, "--map", "qlm.map", "--map", "index.map", "-o", both, "manual.txt",
+             "index.txt"], cwd=work)
+        data, hrefs = html_links(both)
+        if data.count('<pre class="page"') != sum(pages):
+            fail("two inputs do not give one document of all their sheets")
+        titles = re.findall(r'<li><a href="#page-\d+">([^<]*)</a>', data)
+        if len(titles) < 10 or not any("page map" in t.lower() for t in titles):
+            fail("the manual's outline: %s" % titles)
+        pdf = os.path.join(work, "both.pdf")
+        run([render, "--map", "qlm.map", "--map", "index.map", "-o", pdf, "manual.txt",
+             "index.txt"], cwd=work)
+        if pdf_pages(pdf) != sum(pages):
+            fail("two inputs do not give one PDF of all their sheets")
+        labels, outline, links = pdf_map_view(pdf)
+        records = [line.split(" ", 5) for line in
+                   open(os.path.join(work, "qlm.map"), "rb").read().decode().split("\r\n")]
+        sheet_labels = [r[2] if len(r) > 2 else None for r in records if r[0] == "sheet"]
+        for sheet, label in enumerate(sheet_labels, 1):
+            if label is not None and labels[sheet - 1] != label:
+                fail("the manual's sheet %d is labelled %s, not %s" % (sheet, labels[sheet - 1],
+                                                                       label))
+        if "12" not in labels or "I-1" not in labels[pages[0]:]:
+            fail("the manual's labels: %s" % labels)
+        entries = {r[1]: r for r in records if r[0] == "entry"}
+        expected_links = {}
+        for r in records:
+            if r[0] == "line":
+                expected_links.setdefault(int(r[1]), []).append(int(entries[r[3]][4]))
+        for sheet, targets in enumerate(links, 1):
+            if targets != expected_links.get(sheet, []):
+                fail("the manual's sheet %d links to %s" % (sheet, targets))
+        titles = [entry[5] for entry in entries.values() if len(entry) > 5]
+        top = [item[0] for item in outline]
+        if len(top) != 13 or top[0] != "1  Introduction" or \
+                sum(1 + len(item[2]) for item in outline) != len(titles):
+            fail("the manual's outline: %s" % top)
+    print("map: outline, contents links, stale and corrupt maps, two inputs in one document")
+
+
 def main():
     if len(sys.argv) < 2:
         fail(__doc__)
@@ -937,7 +1194,8 @@ def main():
               "utf8": check_utf8, "bad_inputs": check_bad_inputs, "usage": check_usage,
               "cases": check_cases, "documents": check_documents,
               "reproducible": check_reproducible, "glyph_pixels": check_glyph_pixels,
-              "narrow": check_narrow, "signals": check_signals}
+              "narrow": check_narrow, "signals": check_signals,
+              "map": check_map}
     checks[check](*args)
 
 
