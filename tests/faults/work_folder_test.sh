@@ -25,7 +25,8 @@ no_private_files() {
 # run writes, and the current directory gets none of them.
 planted_links() {
   mkdir targets w
-  local names=(cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err cnt0.prv cnt1.prv)
+  local names=(cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err qlm.map cnt0.prv
+    cnt1.prv)
   for name in "${names[@]}" qlmidx.tmp qlmidx.qlm; do
     printf 'precious %s\n' "$name" >"targets/$name"
     ln -s "../targets/$name" "w/$name"
@@ -35,8 +36,8 @@ planted_links() {
     for table in 0 1 2 3 4 5; do printf '.contsel %d\n.cl Entry %d\n' "$table" "$table"; done
     printf '.index alpha\n.zz\n'
   } >doc.qlm
-  run_program 1 "$qlm" -wdw -el doc.qlm out.txt
-  for name in cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err; do
+  run_program 1 "$qlm" -wdw -el -pm doc.qlm out.txt
+  for name in cnt0.cnt cnt1.cnt cnt2.cnt cnt3.cnt cnt4.cnt cnt5.cnt qlm.idx qlm.err qlm.map; do
     [ -f "w/$name" ] && [ ! -L "w/$name" ] || fail "w/$name is not a file of its own"
     [ ! -e "$name" ] || fail "$name was written in the current directory"
   done
