@@ -41,7 +41,8 @@ build: deps
 # contents links from the page maps; the UTF-8 example is formatted with -u8
 # and rendered too.
 MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual" \
-  --author "The qlm project"
+  --author "The qlm project" \
+  --subject "The batch document formatter qlm and the index generator qlmidx"
 demo: deps
 	@bash .ci/need_packages $(DEJAVU) $(CJK_FONT)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release

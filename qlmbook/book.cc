@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view Help_Text =
     "Usage: qlmbook [-u8] [-da|-db|-du] [-poN] [--index-head FILE] [--title TEXT]\n"
-    "               [--author TEXT] [-o OUTFILE] SOURCE...\n"
+    "               [--author TEXT] [--subject TEXT] [-o OUTFILE] SOURCE...\n"
     "Formats the sources with qlm as one document, again until the contents it\n"
     "prints settle (four runs at most), makes and formats its index with qlmidx\n"
     "and qlm when it has index entries, and writes document and index as one\n"
@@ -35,6 +35,7 @@ constexpr std::string_view Help_Text =
     "  --title TEXT       the document title of pdf and html (default: the stem\n"
     "                     of the first source)\n"
     "  --author TEXT      the author of pdf and html\n"
+    "  --subject TEXT     the subject of pdf and html\n"
     "  -o OUTFILE         the output; its extension chooses the form: .pdf, .html\n"
     "                     (.htm), .ansi (bold and underline for a terminal) or .txt\n"
     "                     (the formatted file itself); default: the first source's\n"
@@ -313,6 +314,7 @@ void Render(Book& book, bool with_index) {
   arguments.insert(arguments.end(),
                    {"--title", settings.Title.value_or(Stem(settings.Sources[0])), "-o", rendered});
   if (settings.Author) arguments.insert(arguments.end(), {"--author", *settings.Author});
+  if (settings.Subject) arguments.insert(arguments.end(), {"--subject", *settings.Subject});
   // Each input with its own page map, in the order of the inputs.
   arguments.insert(arguments.end(), {"--map", Map_Of(book, Document_Map_Name)});
   if (with_index) arguments.insert(arguments.end(), {"--map", Map_Of(book, Index_Map_Name)});

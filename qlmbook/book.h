@@ -32,6 +32,7 @@ struct Options {
   std::optional<std::string> Index_Head;
   std::optional<std::string> Title;
   std::optional<std::string> Author;
+  std::optional<std::string> Subject;
   std::string Output_Name;  // given with -o, else the first source's stem .pdf
   Form Output_Form = Form::Pdf;
   std::vector<std::string> Sources;

@@ -85,6 +85,8 @@ Options Parse(const std::vector<std::string>& arguments) {
       options.Title = *title;
     } else if (auto author = Long_Value(arguments, index, "--author")) {
       options.Author = *author;
+    } else if (auto subject = Long_Value(arguments, index, "--subject")) {
+      options.Subject = *subject;
     } else if (argument.substr(0, 3) == "-po" || argument.substr(0, 3) == "-PO") {
       throw usage_error("option '" + argument + "' needs a number 0 to 32767 after -po");
     } else {

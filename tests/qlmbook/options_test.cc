@@ -21,11 +21,12 @@ TEST(QlmbookOptions, FormatterOptionsPassedInOrder) {
 }
 
 TEST(QlmbookOptions, ValuesOfTheLongOptionsAndOutput) {
-  Options options = Parse({"--index-head", "head.qlm", "--title=A Book", "--author", "Me", "-o",
-                           "out/book.html", "--", "-odd.qlm"});
+  Options options = Parse({"--index-head", "head.qlm", "--title=A Book", "--author", "Me",
+                           "--subject=Things", "-o", "out/book.html", "--", "-odd.qlm"});
   EXPECT_EQ(options.Index_Head, "head.qlm");
   EXPECT_EQ(options.Title, "A Book");
   EXPECT_EQ(options.Author, "Me");
+  EXPECT_EQ(options.Subject, "Things");
   EXPECT_EQ(options.Output_Name, "out/book.html");
   EXPECT_EQ(options.Output_Form, Form::Html);
   EXPECT_EQ(options.Sources, (std::vector<std::string>{"-odd.qlm"}));
