@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <limits>
-#include <optional>
+#include <deque>
 #include <string>
 
 #include "common/characters.h"
@@ -123,11 +121,16 @@ void Merged_Entry::Add_Reference(Reference kind, std::string_view target) {
 void Merged_Entry::Add_Page(const Record_Parts& parts) {
   Page page{parts.Roman, 0, {}, parts.Page_Text};
   if (parts.Roman) {
-    page.Roman_Value = Roman_Value(parts.Page_Text);
+    page.Value = Roman_Value(parts.Page_Text);
   } else {
     const size_t first = parts.Page_Text.find_first_not_of('0');
     page.Digits =
         first == std::string_view::npos ? std::string_view() : parts.Page_Text.substr(first);
+    if (page.Digits.size() > Value_Digits) {
+      page.Value = Long_Value;
+    } else {
+      for (const char digit : page.Digits) page.Value = 10 * page.Value + (digit - '0');
+    }
   }
   pages_.push_back(page);
 }
@@ -137,21 +140,25 @@ void Merged_Entry::Make_Parts() {
   // "07") are one page, shown as the first of them in byte order.
   const auto before = [](const Page& left, const Page& right) {
     if (left.Roman != right.Roman) return left.Roman;
-    if (left.Roman_Value != right.Roman_Value) return left.Roman_Value < right.Roman_Value;
+    if (left.Value != right.Value) return left.Value < right.Value;
     if (left.Digits.size() != right.Digits.size()) return left.Digits.size() < right.Digits.size();
     if (left.Digits != right.Digits) return left.Digits < right.Digits;
     return left.Text < right.Text;
   };
   const auto same = [](const Page& left, const Page& right) {
-    return left.Roman == right.Roman && left.Roman_Value == right.Roman_Value &&
-           left.Digits == right.Digits;
+    return left.Roman == right.Roman && left.Value == right.Value && left.Digits == right.Digits;
   };
   const auto next = [](const Page& left, const Page& right) {
     if (left.Roman != right.Roman) return false;
-    return left.Roman ? right.Roman_Value == left.Roman_Value + 1
-                      : Is_Next_Decimal(left.Digits, right.Digits);
+    // The page before one with a value has a value too.
+    if (left.Roman || right.Value != Long_Value) return right.Value == left.Value + 1;
+    return Is_Next_Decimal(left.Digits, right.Digits);
   };
-  std::sort(pages_.begin(), pages_.end(), before);
+  // The records of one text sort by their pages flush right, so the pages
+  // mostly come in order.
+  if (!std::is_sorted(pages_.begin(), pages_.end(), before)) {
+    std::sort(pages_.begin(), pages_.end(), before);
+  }
   pages_.erase(std::unique(pages_.begin(), pages_.end(), same), pages_.end());
   parts_.clear();
   for (size_t first = 0; first < pages_.size();) {
@@ -277,111 +284,131 @@ class Record_Cut {
 };
 static_assert(Line_Reader::Max_Line_Length < (size_t{1} << 15));
 
-constexpr uint32_t No_Group = std::numeric_limits<uint32_t>::max();
+// The first bytes after the entry text that a record of that text can have:
+// after a text, the blanks before the page; after an empty text, blanks or
+// the page itself, whose digits and roman letters all sort at or below "x".
+bool May_Follow_Text(std::string_view text, char next) {
+  return text.empty() ? static_cast<unsigned char>(next) <= 'x' : Is_Blank_Like(next);
+}
 
-// The groups of the records of one entry text, numbered in the order of
-// their first records, found by the hash of the text.
-class Text_Groups {
+// True when the record may be one of the entry text: it begins with the
+// text and goes on as such a record does. The records that may be are
+// neighbours in sort order, so once a record is past them none that follows
+// can join the text.
+bool May_Join(std::string_view text, std::string_view record) {
+  return record.size() > text.size() && record.substr(0, text.size()) == text &&
+         May_Follow_Text(text, record[text.size()]);
+}
+
+// The entries of the sorted records, each from its first record on: one
+// record alone (one that does not end in a page number), or the records of
+// one entry text. An entry is written once no record after the current one
+// can join it and every entry before it is written.
+class Entry_Queue {
  public:
-  // The group of the text, a new one (First its first record) when the
-  // text has none yet.
-  uint32_t Find(std::string_view text, uint32_t first,
-                const std::vector<std::string_view>& texts_of_groups) {
-    if (2 * (firsts_.size() + 1) > slots_.size()) Grow(texts_of_groups);
-    const size_t mask = slots_.size() - 1;
-    for (size_t slot = std::hash<std::string_view>()(text) & mask;; slot = (slot + 1) & mask) {
-      const uint32_t group = slots_[slot];
-      if (group == No_Group) {
-        slots_[slot] = static_cast<uint32_t>(firsts_.size());
-        firsts_.push_back(first);
-        return slots_[slot];
-      }
-      if (texts_of_groups[group] == text) return group;
+  struct Member {
+    std::string_view Record;
+    Record_Cut Cut;
+  };
+  struct Entry {
+    std::vector<Member> Members;  // in sort order
+    bool Merged = false;          // of an entry text
+    bool Open = false;            // a record after the current one may join it
+  };
+
+  // Closes the open entries that the record cannot join. The open texts
+  // all begin the record before, so each begins the longer ones, and a
+  // record that one of them may take every shorter one may take too: they
+  // are kept by length, and those closed are the longest.
+  void Close_Before(std::string_view record) {
+    while (!open_.empty() && !May_Join(open_.back().Text, record)) {
+      entries_[open_.back().Entry].Open = false;
+      open_.pop_back();
     }
   }
-  uint32_t First(uint32_t group) const { return firsts_[group]; }
-  size_t Count() const { return firsts_.size(); }
+  // Adds the record to the entry of its text, opening one when there is
+  // none; without parts, as an entry of its own. The open texts all begin
+  // the record, so the one that is its text has its length.
+  void Add(std::string_view record, const Record_Parts* parts) {
+    if (parts == nullptr) {
+      entries_[New_Entry(false)].Members.push_back({record, {}});
+      return;
+    }
+    const size_t length = parts->Entry_Text.size();
+    auto at = std::lower_bound(
+        open_.begin(), open_.end(), length,
+        [](const Open_Text& open, size_t size) { return open.Text.size() < size; });
+    if (at == open_.end() || at->Text.size() != length) {
+      at = open_.insert(at, {parts->Entry_Text, New_Entry(true)});
+    }
+    entries_[at->Entry].Members.push_back({record, Record_Cut(record, *parts)});
+  }
+  // The first entry, when it is closed: valid until Pop.
+  const Entry* Closed_Front() const {
+    if (waiting_.empty() || entries_[waiting_.front()].Open) return nullptr;
+    return &entries_[waiting_.front()];
+  }
+  void Pop() {
+    free_.push_back(waiting_.front());
+    waiting_.pop_front();
+  }
+  void Close_All() {
+    for (const Open_Text& open : open_) entries_[open.Entry].Open = false;
+    open_.clear();
+  }
 
  private:
-  void Grow(const std::vector<std::string_view>& texts_of_groups) {
-    std::vector<uint32_t> old(std::max<size_t>(1024, 2 * slots_.size()), No_Group);
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const uint32_t group : old) {
-      if (group == No_Group) continue;
-      size_t slot = std::hash<std::string_view>()(texts_of_groups[group]) & mask;
-      while (slots_[slot] != No_Group) slot = (slot + 1) & mask;
-      slots_[slot] = group;
+  struct Open_Text {
+    std::string_view Text;
+    uint32_t Entry;
+  };
+  // An entry at the end of the queue, in the storage of one written where
+  // there is one.
+  uint32_t New_Entry(bool merged) {
+    uint32_t index = 0;
+    if (free_.empty()) {
+      index = static_cast<uint32_t>(entries_.size());
+      entries_.emplace_back();
+    } else {
+      index = free_.back();
+      free_.pop_back();
     }
+    waiting_.push_back(index);
+    Entry& entry = entries_[index];
+    entry.Members.clear();
+    entry.Merged = merged;
+    entry.Open = merged;
+    return index;
   }
 
-  std::vector<uint32_t> slots_;
-  std::vector<uint32_t> firsts_;  // the first record of each group
+  std::deque<Entry> entries_;
+  std::deque<uint32_t> waiting_;  // the entries not yet written, in order
+  std::vector<uint32_t> free_;
+  std::vector<Open_Text> open_;  // by the length of their texts
 };
 
 }  // namespace
 
-std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
-                                           const std::vector<std::string_view>& order, size_t width,
-                                           size_t body_lines, Measure measure) {
-  const size_t count = order.size();
-  // Each record is cut once. The records of one entry text are neighbours
-  // after the sort unless some other text sorts among their page numbers (a
-  // text that goes on with blanks and digits does), so they are gathered by
-  // text, in one pass: a text other than the one before is looked up.
-  std::vector<Record_Cut> cuts(count);
-  std::vector<uint32_t> group_of(count, No_Group);
-  std::vector<std::string_view> texts_of_groups;
-  Text_Groups groups;
-  std::string_view previous_text;
-  constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
-  const auto fetch_ahead = [&order](size_t i) {
-    if (i + Fetch_Ahead < order.size()) {
-      const std::string_view ahead = order[i + Fetch_Ahead];
-      __builtin_prefetch(ahead.data());
-      __builtin_prefetch(ahead.data() + ahead.size() - 1);
-    }
-  };
-  for (size_t i = 0; i < count; ++i) {
-    fetch_ahead(i);
+bool Has_Structured_Entry(const Entry_Table& table) {
+  for (size_t i = 1; i <= table.Count(); ++i) {
+    // The entry text begins the record: most records are passed over whole.
+    const std::string_view record = table.Record(i);
+    if (!Has_Structure(record)) continue;
     Record_Parts parts;
-    if (!Split_Record(order[i], parts)) continue;
-    if (Has_Structure(parts.Entry_Text)) return std::nullopt;
-    cuts[i] = Record_Cut(order[i], parts);
-    if (i > 0 && group_of[i - 1] != No_Group && parts.Entry_Text == previous_text) {
-      group_of[i] = group_of[i - 1];
-    } else {
-      group_of[i] = groups.Find(parts.Entry_Text, static_cast<uint32_t>(i), texts_of_groups);
-      if (group_of[i] == texts_of_groups.size()) texts_of_groups.push_back(parts.Entry_Text);
-    }
-    previous_text = parts.Entry_Text;
+    if (Split_Record(record, parts) && Has_Structure(parts.Entry_Text)) return true;
   }
-  // The records of every group together, in sort order within each.
-  std::vector<uint32_t> group_end(groups.Count() + 1, 0);
-  for (size_t i = 0; i < count; ++i) {
-    if (group_of[i] != No_Group) ++group_end[group_of[i] + 1];
-  }
-  for (size_t g = 1; g < group_end.size(); ++g) group_end[g] += group_end[g - 1];
-  std::vector<uint32_t> grouped(group_end.back());
-  {
-    std::vector<uint32_t> next(group_end.begin(), group_end.end() - 1);
-    for (size_t i = 0; i < count; ++i) {
-      if (group_of[i] != No_Group) grouped[next[group_of[i]]++] = static_cast<uint32_t>(i);
-    }
-  }
-  texts_of_groups = {};
+  return false;
+}
 
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
+                            size_t width, size_t body_lines, Measure measure) {
   std::string heading;
-  std::string letter;  // of the group being written
+  std::string letter;  // of the entry written last
   const std::string filler(width, ' ');
   size_t lines = 0;
   const auto put = [&work, &lines](std::string_view line) {
     work.Put_Line(line);
     ++lines;
-  };
-  const auto put_heading = [&put, &heading] {
-    put(heading);
-    put(heading);
   };
   // Blank lines up to the end of the side. The pages show them empty
   // (Blank_Lines_Empty) whatever their number, and what follows them is an
@@ -389,44 +416,66 @@ std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
   const auto fill_side = [&put, &filler, &lines, body_lines] {
     while (lines % body_lines != 0) put(filler);
   };
-  Merged_Entry entry;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t group = group_of[i];
-    if (group != No_Group && groups.First(group) != i) continue;
-    fetch_ahead(i);
+  Merged_Entry merged;
+  // The entry under the heading of its first record; its records as they
+  // stand where it is not merged or cannot be laid out.
+  const auto write = [&](const Entry_Queue::Entry& entry) {
+    const std::string_view first_record = entry.Members.front().Record;
     char upper[4];
-    const std::string_view first = Upper_First(order[i], measure, upper);
+    const std::string_view first = Upper_First(first_record, measure, upper);
     const bool starts_letter = lines == 0 || !Same_Letter(first, letter);
     if (starts_letter) {
       letter.assign(first);
       const size_t letter_width = Text_Width(first, measure);
       heading.assign(first);
       heading.append(width > letter_width ? width - letter_width : 0, ' ');
+      put(heading);
+      put(heading);
     }
-    if (group != No_Group) {
-      entry.Start(cuts[i].Parts(order[i]).Entry_Text);
-      for (size_t k = group_end[group]; k < group_end[group + 1]; ++k) {
-        entry.Add_Page(cuts[grouped[k]].Parts(order[grouped[k]]));
+    if (entry.Merged) {
+      merged.Start(entry.Members.front().Cut.Parts(first_record).Entry_Text);
+      for (const Entry_Queue::Member& member : entry.Members) {
+        merged.Add_Page(member.Cut.Parts(member.Record));
       }
     }
-    if (group == No_Group || !entry.Lay_Out(width, measure)) {
-      if (starts_letter) put_heading();
-      if (group == No_Group) {
-        put(order[i]);
-      } else {
-        for (size_t k = group_end[group]; k < group_end[group + 1]; ++k) put(order[grouped[k]]);
-      }
-      continue;
+    if (!entry.Merged || !merged.Lay_Out(width, measure)) {
+      for (const Entry_Queue::Member& member : entry.Members) put(member.Record);
+      return;
     }
-    if (starts_letter) put_heading();
-    const size_t entry_lines = entry.Line_Count();
+    const size_t entry_lines = merged.Line_Count();
     // Only an entry longer than a side is split between sides.
     const size_t offset = lines % body_lines;
     if (offset > 0 && offset + entry_lines > body_lines && entry_lines <= body_lines) {
       fill_side();
     }
-    for (size_t k = 0; k < entry_lines; ++k) put(entry.Line(k));
+    for (size_t k = 0; k < entry_lines; ++k) put(merged.Line(k));
+  };
+  // The records of one entry text are neighbours after the sort unless some
+  // other text sorts among their page numbers (a text that goes on with
+  // blanks and digits does), so each entry waits only while such records
+  // may follow. Each record is read and cut once.
+  Entry_Queue queue;
+  const auto write_closed = [&queue, &write] {
+    while (const Entry_Queue::Entry* entry = queue.Closed_Front()) {
+      write(*entry);
+      queue.Pop();
+    }
+  };
+  constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + Fetch_Ahead < order.size()) {
+      const std::string_view ahead = order[i + Fetch_Ahead];
+      __builtin_prefetch(ahead.data());
+      __builtin_prefetch(ahead.data() + ahead.size() - 1);
+    }
+    const std::string_view record = order[i];
+    queue.Close_Before(record);
+    write_closed();
+    Record_Parts parts;
+    queue.Add(record, Split_Record(record, parts) ? &parts : nullptr);
   }
+  queue.Close_All();
+  write_closed();
   return lines;
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,7 +88,10 @@ class Merged_Entry {
  private:
   struct Page {
     bool Roman;
-    uint64_t Roman_Value;
+    // The value of a roman page, or of an arabic one of at most
+    // Value_Digits digits; a longer one has Long_Value and is ordered by
+    // its digits.
+    uint64_t Value;
     std::string_view Digits;  // an arabic page without leading zeros
     std::string_view Text;
   };
@@ -102,6 +105,8 @@ class Merged_Entry {
     bool After_Semicolon = false;  // joined to the part before with "; "
     size_t Length() const { return Last.empty() ? First.size() : First.size() + 1 + Last.size(); }
   };
+  static constexpr size_t Value_Digits = 19;
+  static constexpr uint64_t Long_Value = std::numeric_limits<uint64_t>::max();
   static constexpr std::string_view See_Prefix = "see ";
   static constexpr std::string_view See_Also_Prefix = "see also ";
   void Make_Parts();
@@ -125,17 +130,18 @@ class Merged_Entry {
   size_t text_width_ = 0;  // of the entry text, in the measure of width_
 };
 
+// True when a record of the table ends in a page number after an entry
+// text that has levels or a cross-reference (Has_Structure).
+bool Has_Structured_Entry(const Entry_Table& table);
 // Writes the sorted records, each Width wide in the measure, to the work
 // file with the records of each entry text merged, and a heading pair before
 // every group of one upper-case first character. An entry of several lines
 // that would run past the end of a side of Body_Lines lines starts the next
 // side instead (blank lines fill the rest; sides take Body_Lines lines each,
-// in order). Answers the number of lines written; nothing, having written
-// nothing, when an entry text has levels or a cross-reference
-// (Write_Ordered_Entries writes those).
-std::optional<size_t> Write_Merged_Entries(Output_File::Handle& work,
-                                           const std::vector<std::string_view>& order, size_t width,
-                                           size_t body_lines, Measure measure);
+// in order). Answers the number of lines written. For records of entry texts
+// without levels or cross-references (Write_Ordered_Entries writes those).
+size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::string_view>& order,
+                            size_t width, size_t body_lines, Measure measure);
 // With -c, or with entry texts that have levels or cross-references: the
 // records of the table ordered level by level (each level by the key of the
 // collation and its tie-breaks, or byte for byte without one), then merged

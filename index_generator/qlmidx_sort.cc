@@ -1,6 +1,5 @@
 #include "index_generator/qlmidx_sort.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +30,10 @@ void Sort_Entries(Run_State& state) {
       End_Work_File(state);
       return;
     }
-    const std::vector<std::string_view> order = table.Sorted_Records();
+    // Sub-entries and cross-references are ordered level by level.
+    const bool structured = state.Merge_Pages && Has_Structured_Entry(table);
+    const std::vector<std::string_view> order =
+        structured ? std::vector<std::string_view>() : table.Sorted_Records();
 
     Begin_Work_File(state);
     Output_File::Handle& work = state.Work;
@@ -40,10 +42,9 @@ void Sort_Entries(Run_State& state) {
     if (state.Merge_Pages) {
       if (state.Body_Lines <= 0) throw temp_file_error();
       const auto body_lines = static_cast<size_t>(state.Body_Lines);
-      const std::optional<size_t> lines =
-          Write_Merged_Entries(work, order, width, body_lines, measure);
-      // Sub-entries and cross-references are ordered level by level.
-      state.Entry_Count = lines ? *lines : Write_Ordered_Entries(work, table, body_lines, nullptr);
+      state.Entry_Count = structured
+                              ? Write_Ordered_Entries(work, table, body_lines, nullptr)
+                              : Write_Merged_Entries(work, order, width, body_lines, measure);
       End_Work_File(state);
       return;
     }
