@@ -68,6 +68,11 @@ constexpr std::string_view Index_Source = "qlmidx.qlm";
 constexpr std::string_view Map_Name = "qlm.map";
 constexpr std::string_view Document_Map_Name = "document.map";
 constexpr std::string_view Index_Map_Name = "index.map";
+// Formatted before the index head: a contents entry of the last table, so
+// that the book's outline gets a bookmark for the index (its entry goes to
+// the page map only; the table is never printed).
+constexpr std::string_view Index_Mark_Name = "index-mark.qlm";
+constexpr std::string_view Index_Mark = ".cl 5 Index\n";
 
 struct stopped : std::exception {
   const char* what() const noexcept override { return "stopped"; }
@@ -236,7 +241,9 @@ bool Make_Index(Book& book) {
   if (book.Settings.Utf8) utf8.emplace_back("-u8");
   Step(book, "qlmidx", With({Listed(Index_Options), utf8, {"-wd" + book.Work}}));
   Need(book, In_Work(book, Index_Source));
-  std::vector<std::string> head;
+  const std::string mark = In_Work(book, Index_Mark_Name);
+  std::ofstream(mark, std::ios::binary) << Index_Mark;
+  std::vector<std::string> head = {mark};
   if (book.Settings.Index_Head) head.push_back(As_Input(*book.Settings.Index_Head));
   Step(book, "qlm",
        With({book.Settings.Formatter_Options,

@@ -164,8 +164,11 @@ def book():
     title_sheets = [next(number for number, sheet in enumerate(sheets(document), 1)
                          if re.search(r"^ +" + re.escape(title) + r"\r$", sheet.decode(), re.M))
                     for title in CHAPTERS]
-    if marks != list(zip(CHAPTERS, title_sheets)):
-        fail(f"the outline is {marks}, expected {list(zip(CHAPTERS, title_sheets))}")
+    # Then the index, at its first sheet, the one after the document's.
+    index_sheet = len(sheets(document)) + 1
+    wanted = list(zip(CHAPTERS, title_sheets)) + [("Index", index_sheet)]
+    if marks != wanted:
+        fail(f"the outline is {marks}, expected {wanted}")
 
 
 def check_front_contents(document, titles):
