@@ -512,28 +512,8 @@ TEST(TextForm, Table) {
   };
   for (const Text_Case& c : cases) {
     std::string bytes = E2E::Decode_Escaped(c.escaped);
-    char name[] = "/tmp/qlmrender-text-XXXXXX";
-    int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    {
-      Renderer::Output out(fd);
-      Renderer::Text_Writer writer(c.utf8, out);
-      Renderer::Decoder decoder(
-          c.utf8, [&](const Renderer::Line& line, std::size_t n) { writer.Put_Line(line, n); },
-          [&](const Renderer::Page& page) { writer.End_Page(page); });
-      decoder.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-      decoder.Finish();
-      writer.Close();
-    }
-    std::string written;
-    lseek(fd, 0, SEEK_SET);
-    char buffer[256];
-    ssize_t count;
-    while ((count = read(fd, buffer, sizeof buffer)) > 0)
-      written.append(buffer, static_cast<std::size_t>(count));
-    close(fd);
-    unlink(name);
-    EXPECT_EQ(written, c.expected) << c.escaped;
+    EXPECT_EQ(Written(Renderer::Form::Text, bytes, c.utf8, bytes.size(), false), c.expected)
+        << c.escaped;
   }
 }
 
