@@ -275,9 +275,14 @@ class Input {
       owned_ = true;
     }
     struct stat info {};
-    if (fstat(fd_, &info) != 0) throw file_error(name_, errno);
-    if (S_ISDIR(info.st_mode)) throw file_error(name_, EISDIR);
-    if (!Source_File::Is_Source_Kind(info.st_mode, isatty(fd_) == 1)) throw not_an_input(name_);
+    int error = fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    bool source = error == 0 && Source_File::Is_Source_Kind(info.st_mode, isatty(fd_) == 1);
+    if (!source) {
+      // The destructor does not run for an input that was not made.
+      if (owned_) close(fd_);
+      if (error != 0) throw file_error(name_, error);
+      throw not_an_input(name_);
+    }
     seekable_ = S_ISREG(info.st_mode);
   }
   ~Input() {
