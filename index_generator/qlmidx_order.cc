@@ -165,10 +165,9 @@ Record_Order::Record_Order(const Entry_Table& table, const Collation* collation,
     }
     paths_.push_back(path);
   }
-  std::sort(paths_.begin(), paths_.end(),
-            [this](const Ordered_Path& left, const Ordered_Path& right) {
-              return Before(left, right);
-            });
+  std::sort(
+      paths_.begin(), paths_.end(),
+      [this](const Ordered_Path& left, const Ordered_Path& right) { return Before(left, right); });
   // Each run in the order of its path: a counting pass.
   records_.resize(sorted.size());
   path_of_.resize(sorted.size());
@@ -364,14 +363,12 @@ size_t Write_Ordered_Entries(Output_File::Handle& work, const Entry_Table& table
     // or one record that does not.
     size_t end = first + 1;
     if (order.Path(first).Merged) {
-      while (end < count && order.Path(end).Merged &&
-             order.Same_Main(first, end)) {
+      while (end < count && order.Path(end).Merged && order.Same_Main(first, end)) {
         ++end;
       }
     }
     char letter[4];
-    const bool starts_letter =
-        writer.Starts_Heading(order.Heading_Letter(first, measure, letter));
+    const bool starts_letter = writer.Starts_Heading(order.Heading_Letter(first, measure, letter));
     block.Clear();
     bool laid_out = order.Path(first).Merged;
     std::array<std::string_view, Max_Levels> shown{};
