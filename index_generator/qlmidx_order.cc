@@ -23,14 +23,6 @@ namespace {
 constexpr std::string_view See_Mark = "|see ";
 constexpr std::string_view Also_Mark = "also ";
 
-// The records lie all over the table: the one read a few steps later is
-// fetched now.
-constexpr size_t Fetch_Distance = 32;
-void Fetch(std::string_view record) {
-  __builtin_prefetch(record.data());
-  __builtin_prefetch(record.data() + record.size() - 1);
-}
-
 uint64_t Prefix_Of(std::string_view key) {
   uint64_t prefix = 0;
   for (size_t i = 0; i < sizeof prefix; ++i) {
@@ -75,9 +67,7 @@ class Record_Order {
   std::string_view Record(size_t position) const { return records_[position]; }
   const Ordered_Path& Path(size_t position) const { return paths_[path_of_[position]]; }
   // Fetches the record that is read a few positions later.
-  void Fetch_Ahead(size_t position) const {
-    if (position + Fetch_Distance < records_.size()) Fetch(records_[position + Fetch_Distance]);
-  }
+  void Fetch_Ahead(size_t position) const { Qlmidx::Fetch_Ahead(records_, position); }
   std::string_view Key(const Ordered_Path& path, size_t level) const {
     const uint32_t start = level == 0 ? path.Key_Start : path.Key_End[level - 1];
     return std::string_view(keys_).substr(start, path.Key_End[level] - start);
@@ -142,7 +132,7 @@ Record_Order::Record_Order(const Entry_Table& table, const Collation* collation,
   paths_.reserve(sorted.size());
   Ordered_Path path;
   for (size_t i = 0; i < sorted.size(); ++i) {
-    if (i + Fetch_Distance < sorted.size()) Fetch(sorted[i + Fetch_Distance]);
+    Qlmidx::Fetch_Ahead(sorted, i);
     const size_t stored = storage_.size();
     Cut(sorted[i], cut_levels, path, storage_);
     if (!paths_.empty() && paths_.back().Merged == path.Merged && Same_Path(paths_.back(), path)) {
