@@ -35,39 +35,33 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The user manual (docs/manual.qlm) and its index, with the pages of each entry
-# merged and the entries sorted by letters (-m -c), formatted in
-# $(BUILD)/manual, which is made anew each time, so that qlm never asks about
-# an old output; each with its page map (-pm), so that the manual and its
-# index are rendered as one PDF and one HTML document with page labels,
-# outline and contents links; with the UTF-8 example formatted with -u8 and
-# rendered too.
+# merged and the entries sorted by letters, made by qlmbook straight from
+# docs/ into $(BUILD)/manual, which is made anew each time: one PDF and one
+# HTML document of the manual and its index, with page labels, outline and
+# contents links from the page maps; the UTF-8 example is formatted with -u8
+# and rendered too.
+MANUAL_BOOK = $(abspath $(BUILD))/qlmbook --index-head idxhead.qlm --title "qlm User Manual" \
+  --author "The qlm project" \
+  --subject "The batch document formatter qlm and the index generator qlmidx"
 demo: deps
 	@bash .ci/need_packages $(DEJAVU) $(CJK_FONT)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender
+	cmake --build $(BUILD) -j $(JOBS) --target qlm qlmidx qlmrender qlmbook
 	rm -rf $(BUILD)/manual && mkdir -p $(BUILD)/manual
-	cp -r docs/manual.qlm docs/idxhead.qlm docs/chapters $(BUILD)/manual/
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -pm manual.qlm manual.txt </dev/null
-	mv $(BUILD)/manual/qlm.map $(BUILD)/manual/manual.map
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlmidx -m -c </dev/null
-	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -pm idxhead.qlm qlmidx.qlm index.txt </dev/null
-	mv $(BUILD)/manual/qlm.map $(BUILD)/manual/index.map
+	cd docs && $(MANUAL_BOOK) -o $(abspath $(BUILD))/manual/manual.pdf manual.qlm </dev/null
+	cd docs && $(MANUAL_BOOK) -o $(abspath $(BUILD))/manual/manual.html manual.qlm </dev/null
+	cd docs && $(MANUAL_BOOK) -o $(abspath $(BUILD))/manual/manual.txt manual.qlm </dev/null
 	cp docs/utf8-example.qlm $(BUILD)/manual/
 	cd $(BUILD)/manual && $(abspath $(BUILD))/qlm -u8 utf8-example.qlm utf8-example.txt </dev/null
 	cd $(BUILD)/manual && for form in pdf html; do \
-	  $(abspath $(BUILD))/qlmrender --title "qlm User Manual" --author "The qlm project" \
-	    --subject "The batch document formatter qlm and the index generator qlmidx" \
-	    --map manual.map --map index.map -o manual.$$form manual.txt index.txt && \
 	  $(abspath $(BUILD))/qlmrender -o utf8-example.$$form utf8-example.txt || exit 1; done
 	@echo
-	@echo "The manual:  $(BUILD)/manual/manual.txt"
-	@echo "Its index:   $(BUILD)/manual/index.txt"
-	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt"
-	@echo "The manual and its index as PDF:   $(BUILD)/manual/manual.pdf"
-	@echo "The manual and its index as HTML:  $(BUILD)/manual/manual.html"
-	@echo "The UTF-8 example: $(BUILD)/manual/utf8-example.pdf  $(BUILD)/manual/utf8-example.html"
+	@echo "The manual with its index:  $(BUILD)/manual/manual.pdf  $(BUILD)/manual/manual.html"
+	@echo "As a formatted file:        $(BUILD)/manual/manual.txt"
+	@echo "A UTF-8 document formatted with -u8: $(BUILD)/manual/utf8-example.txt (.pdf, .html)"
 	@echo "In a terminal with bold and underline:  $(BUILD)/qlmrender -T ansi $(BUILD)/manual/manual.txt | less -R"
 	@echo "As plain text, without overstrikes:     $(BUILD)/qlmrender -T text $(BUILD)/manual/manual.txt"
+	@echo "The single steps that qlmbook takes are shown in the manual, section 3.9."
 
 check: build
 	@bash .ci/need_packages $(TEST_PACKAGES)

@@ -93,6 +93,8 @@ const Message_Detail& Detail(Message m);
 // of the command line (with places as above).
 constexpr std::string_view Utf8_Note = "this text is UTF-8; -u8 counts its characters as columns";
 constexpr std::string_view Offset_Needs_Number = "{1} needs a number of columns, as in -po8";
+constexpr std::string_view Folder_Needed =
+    "the work folder \"{1}\" cannot be used ({2}); -wd needs an existing folder, as in -wdbuild";
 constexpr std::string_view Files_Needed =
     "an input file and an output file are needed, as in: qlm doc.qlm doc.txt";
 

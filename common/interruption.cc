@@ -35,18 +35,14 @@ void Open_If_Closed(int descriptor) {
 
 }  // namespace
 
-void Guard() {
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) Open_If_Closed(descriptor);
-  // Console text goes out line by line, so that an interruption loses none
-  // of it and "Interrupted" comes after the last line shown.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+void Catch_Ending_Signals(void (*handler)(int)) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
   sigaction(SIGXFSZ, &ignore, nullptr);
   struct sigaction ending {};
-  ending.sa_handler = &On_Ending_Signal;
+  ending.sa_handler = handler;
   sigemptyset(&ending.sa_mask);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending.sa_mask, signal_number);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -55,6 +51,14 @@ void Guard() {
     if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &ending, nullptr);
   }
+}
+
+void Guard() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) Open_If_Closed(descriptor);
+  // Console text goes out line by line, so that an interruption loses none
+  // of it and "Interrupted" comes after the last line shown.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Catch_Ending_Signals(&On_Ending_Signal);
 }
 
 }  // namespace Interruption

@@ -12,5 +12,10 @@ namespace Interruption {
 // signal removes the private files of the run (every old file stays as it was), says "Interrupted"
 // on the console and ends the program with status 128 plus the signal number.
 void Guard();
+// The signal part of Guard, for a program with its own ending: SIGPIPE and
+// SIGXFSZ ignored, SIGINT, SIGTERM and SIGHUP caught by the handler (each
+// held back while it runs), but a signal ignored from the start (nohup, a
+// background job) stays ignored.
+void Catch_Ending_Signals(void (*handler)(int));
 
 }  // namespace Interruption

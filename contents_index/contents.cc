@@ -1,8 +1,13 @@
 #include "contents_index/contents.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -15,6 +20,7 @@
 #include "common/source_file.h"
 #include "common/text_measure.h"
 #include "common/utf8_text.h"
+#include "common/work_folder.h"
 #include "contents_index/page_map.h"
 
 namespace Contents {
@@ -41,10 +47,13 @@ struct Table {
 int current_table = 0;
 char table_file_name[] = "cnt0.cnt";
 std::array<Table, Table_Count> tables;
+// -fc: .pc prints what the previous run collected, from the previous-table
+// files, and the tables this run collects become those files at its end.
+bool previous_tables = false;
 
 using Characters::Is_Blank_Like;
 
-std::string_view File_Name() { return std::string_view(table_file_name, 8); }
+std::string File_Name() { return Work_Folder::Path(std::string_view(table_file_name, 8)); }
 
 // The characters up to and including the first blank-like one are skipped;
 // the rest is a decimal number, or level 0 when it is none (or there is no
@@ -116,6 +125,58 @@ void Put_Entry(FOF::Formatted_File file, int indent_step, int level, std::string
   }
 }
 
+// Every entry of a table file, three lines each; the page map learns where
+// each line was printed.
+void Put_Entries(FOF::Formatted_File file, int indent_step, const std::string& table_file) {
+  Source_File::Handle source;
+  source.Open(table_file);
+  char level_line[Max_Line + 1];
+  char text[Max_Line + 1];
+  char page_text[Max_Line + 1];
+  FOF::Line_Place last_line = FOF::Last_Line_Written(file);
+  while (!source.End_Of_File()) {
+    int level = Level_Of(Read_Line(source, level_line));
+    std::string_view entry_text = Read_Line(source, text);
+    std::string_view entry_page = Read_Line(source, page_text);
+    Put_Entry(file, indent_step, level, entry_text, entry_page);
+    const FOF::Line_Place place = FOF::Last_Line_Written(file);
+    if (place.Serial == last_line.Serial) break;  // the line failed (reported)
+    last_line = place;
+    Page_Map::Printed_Line(place);
+  }
+}
+
+// The table the previous run left (none, or anything but a plain file such
+// as a link planted at its name: an empty table). This run's own
+// entries of the table go on being collected for the next run.
+void Print_Previous_Table(FOF::Formatted_File file, int indent_step) {
+  std::string name = Previous_File_Name(current_table);
+  struct stat status {};
+  if (lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    Messages::Warning(Constants::Message::M_4_3_E,
+                      Messages::Subject{{std::to_string(current_table)}});
+    return;
+  }
+  Put_Entries(file, indent_step, name);
+}
+
+// At the end of a -fc run: each table collected becomes the previous-table
+// file of the next run, and one the run did not collect leaves none. The
+// rename replaces a link at the name, never its target.
+void Keep_For_Next_Run(int table, bool collected) {
+  std::string previous = Previous_File_Name(table);
+  if (!collected) {
+    Output_File::Delete(previous);
+    return;
+  }
+  std::string name = Table_File_Name(table);
+  if (std::rename(name.c_str(), previous.c_str()) != 0) {
+    std::string detail = previous;
+    detail.append(" (").append(std::strerror(errno)).append(")");
+    Messages::Error(Constants::Message::M_4_4_A, detail);
+  }
+}
+
 // The table is read back from the file this run wrote, whatever another run
 // in the same folder did meanwhile, and leaves no file once printed. A table
 // whose file could not be written (already reported) is not printed: its
@@ -130,22 +191,7 @@ void Print_Table(FOF::Formatted_File file, int indent_step, Output_File::Handle&
     return;
   }
   try {
-    Source_File::Handle source;
-    source.Open(table_file.Written_Name());
-    char level_line[Max_Line + 1];
-    char text[Max_Line + 1];
-    char page_text[Max_Line + 1];
-    FOF::Line_Place last_line = FOF::Last_Line_Written(file);
-    while (!source.End_Of_File()) {
-      int level = Level_Of(Read_Line(source, level_line));
-      std::string_view entry_text = Read_Line(source, text);
-      std::string_view entry_page = Read_Line(source, page_text);
-      Put_Entry(file, indent_step, level, entry_text, entry_page);
-      const FOF::Line_Place place = FOF::Last_Line_Written(file);
-      if (place.Serial == last_line.Serial) break;  // the line failed (reported)
-      last_line = place;
-      Page_Map::Printed_Line(place);
-    }
+    Put_Entries(file, indent_step, table_file.Written_Name());
   } catch (...) {
     table_file.Install();
     throw;
@@ -161,8 +207,11 @@ void Initialize() {
     table.Is_Open = false;
     table.Create_Reported = false;
   }
+  previous_tables = false;
   Select_Table(0);
 }
+
+void Use_Previous_Tables(bool previous) { previous_tables = previous; }
 
 void Select_Table(int table) {
   if (table < 0 || table >= Table_Count) throw range_error();
@@ -175,7 +224,13 @@ int Current_Table() { return current_table; }
 std::string Table_File_Name(int table) {
   std::string name(table_file_name, 8);
   name[3] = static_cast<char>('0' + table);
-  return name;
+  return Work_Folder::Path(name);
+}
+
+std::string Previous_File_Name(int table) {
+  std::string name(Previous_Table_File_Name);
+  name[3] = static_cast<char>('0' + table);
+  return Work_Folder::Path(name);
 }
 
 void Add_Line(int level, std::string_view text, std::string_view page_text, int sheet) {
@@ -210,7 +265,9 @@ void Print(FOF::Formatted_File file, int indent_step) {
     bool fill = FOF::Get_Flag(file, FOF::Fill);
     FOF::Set_Flag(file, FOF::Fill, false);
     Table& table = tables[current_table];
-    if (!table.Is_Open) {
+    if (previous_tables) {
+      Print_Previous_Table(file, indent_step);
+    } else if (!table.Is_Open) {
       Messages::Warning(Constants::Message::M_4_3_E,
                         Messages::Subject{{std::to_string(current_table)}});
     } else {
@@ -225,10 +282,14 @@ void Print(FOF::Formatted_File file, int indent_step) {
 }
 
 void Close_All() {
-  for (Table& table : tables) {
-    if (!table.Is_Open) continue;
-    table.Is_Open = false;
-    table.File.Close();
+  for (int number = 0; number < Table_Count; ++number) {
+    Table& table = tables[static_cast<size_t>(number)];
+    bool collected = table.Is_Open;
+    if (collected) {
+      table.Is_Open = false;
+      table.File.Close();
+    }
+    if (previous_tables) Keep_For_Next_Run(number, collected && !table.File.Failed());
   }
 }
 

@@ -10,11 +10,20 @@
 namespace Contents {
 
 constexpr int Table_Count = 6;
-// The file of a table 0..5: "cnt0.cnt" .. "cnt5.cnt".
+// The file of a table 0..5: "cnt0.cnt" .. "cnt5.cnt", in the work folder.
 std::string Table_File_Name(int table);
+// What a run with -fc leaves for the next one: the tables it collected, in
+// "cnt0.prv" .. "cnt5.prv" in the work folder.
+inline constexpr std::string_view Previous_Table_File_Name = "cnt0.prv";
+std::string Previous_File_Name(int table);
 
-// Table 0 current, no files (start-up, and tests).
+// Table 0 current, no files, no previous tables (start-up, and tests).
 void Initialize();
+// From here on (-fc), Print prints the current table as the previous run
+// left it and keeps this run's entries; Close_All makes the tables collected
+// the previous tables of the next run and removes those of tables not
+// collected.
+void Use_Previous_Tables(bool previous);
 // Table 0..5; another number raises range_error (the caller checks it).
 void Select_Table(int table);
 int Current_Table();

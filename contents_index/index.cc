@@ -9,6 +9,7 @@
 #include "common/output_file.h"
 #include "common/text_measure.h"
 #include "common/utf8_text.h"
+#include "common/work_folder.h"
 
 namespace Index {
 
@@ -65,7 +66,7 @@ void Create(std::string_view file_name, int16_t width, int16_t text_width, int16
     if (width < 0) throw create_error();
     bytes = std::make_unique<Text_Measure::Byte_Line>(static_cast<size_t>(width));
     columns.reset(utf8 ? new Utf8_Text::Column_Line(static_cast<size_t>(width)) : nullptr);
-    index_file.Create(file_name);
+    index_file.Create(Work_Folder::Path(file_name));
     is_open = true;
     entry_width = width;
     Put_Image(text_width);

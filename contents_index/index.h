@@ -34,9 +34,9 @@ void Set_Entry_Length(int length);
 // page on which the next body line lands. An entry whose page text cannot
 // be made is dropped. Never raises.
 void Record_Entry(FOF::Formatted_File file, std::string_view text);
-// Creates the file and writes the two header lines: create_error (also for
-// a negative entry width). With Utf8 the entry lines are padded to the width
-// in display columns.
+// Creates the file in the work folder and writes the two header lines:
+// create_error (also for a negative entry width). With Utf8 the entry lines
+// are padded to the width in display columns.
 void Create(std::string_view file_name, int16_t entry_width, int16_t text_width, int16_t body_lines,
             bool utf8 = false);
 // Writes one entry line; never raises ("4.3.C", "4.2.A" reported here).

@@ -17,6 +17,7 @@
 #include "common/output_file.h"
 #include "common/source_file.h"
 #include "common/source_position.h"
+#include "common/work_folder.h"
 #include "contents_index/contents.h"
 #include "contents_index/index.h"
 #include "contents_index/page_map.h"
@@ -41,10 +42,12 @@ constexpr std::string_view Help_Text[] = {
     "  db      Disable boldface feature",
     "  du      Disable underline feature",
     "  el      Log errors to qlm.err",
+    "  fc      Print contents tables from the previous run at .pc",
     "  ow      Overwrite an existing output file without asking",
     "  pm      Write the page map qlm.map for qlmrender",
     "  u8      Count UTF-8 characters as columns",
     "  poN     Offset pages by N columns",
+    "  wdDIR   Keep qlm.idx, the contents and error files in DIR",
     "  h or H  This message",
 };
 
@@ -58,6 +61,8 @@ enum class Option_Code {
   Offset_Option,
   Utf8_Option,
   Map_Option,
+  Folder_Option,    // -wdDIR: the folder of the fixed-name files
+  Contents_Option,  // -fc: the contents tables of the previous run at .pc
   Invalid_Option
 };
 
@@ -77,6 +82,8 @@ constexpr Option_Entry Option_Table[] = {
     {{'P', 'O'}, Option_Code::Offset_Option},    {{'p', 'o'}, Option_Code::Offset_Option},
     {{'u', '8'}, Option_Code::Utf8_Option},      {{'U', '8'}, Option_Code::Utf8_Option},
     {{'p', 'm'}, Option_Code::Map_Option},       {{'P', 'M'}, Option_Code::Map_Option},
+    {{'w', 'd'}, Option_Code::Folder_Option},    {{'W', 'D'}, Option_Code::Folder_Option},
+    {{'f', 'c'}, Option_Code::Contents_Option},  {{'F', 'C'}, Option_Code::Contents_Option},
 };
 
 struct Run_Settings {
@@ -87,6 +94,8 @@ struct Run_Settings {
   bool Overwrite = false;
   bool Utf8 = false;
   bool Page_Map = false;
+  // -fc: .pc prints the tables the previous run collected.
+  bool Previous_Contents = false;
   bool Proceed = true;
   // The command line cannot be used (the run's exit status is then 2).
   bool Unusable = false;
@@ -114,12 +123,14 @@ Option_Code Option_Of(std::string_view entry) {
   return Option_Code::Invalid_Option;
 }
 
-// The options as the help text names them: "-da, -db, ..., -poN, -h".
+// The options as the help text names them: "-da, -db, ..., -poN, -wdDIR".
 std::string Option_Names() {
   std::string names;
   for (const Option_Entry& option : Option_Table) {
-    Arguments::Append_Option_Name(names, option.key,
-                                  option.code == Option_Code::Offset_Option ? "N" : "");
+    std::string_view value = option.code == Option_Code::Offset_Option   ? "N"
+                             : option.code == Option_Code::Folder_Option ? "DIR"
+                                                                         : "";
+    Arguments::Append_Option_Name(names, option.key, value);
   }
   return names;
 }
@@ -150,6 +161,15 @@ void Process_Option(std::string_view entry, Run_Settings& settings) {
       break;
     case Option_Code::Map_Option:
       settings.Page_Map = true;
+      break;
+    case Option_Code::Contents_Option:
+      settings.Previous_Contents = true;
+      break;
+    case Option_Code::Folder_Option:
+      if (!Work_Folder::Use_Option(entry)) {
+        settings.Proceed = false;
+        settings.Unusable = true;
+      }
       break;
     case Option_Code::Offset_Option: {
       const std::optional<int> offset =
@@ -212,12 +232,13 @@ bool Same_Place(const std::string& a, const std::string& b) {
 
 // The files the run itself writes besides the output document.
 std::vector<std::string> Work_File_Names(const Run_Settings& settings) {
-  std::vector<std::string> names{std::string(Index::File_Name)};
+  std::vector<std::string> names{Work_Folder::Path(Index::File_Name)};
   for (int table = 0; table < Contents::Table_Count; ++table) {
     names.push_back(Contents::Table_File_Name(table));
+    if (settings.Previous_Contents) names.push_back(Contents::Previous_File_Name(table));
   }
-  if (settings.Log_Errors) names.emplace_back(Error_Log_Name);
-  if (settings.Page_Map) names.emplace_back(Page_Map::File_Name);
+  if (settings.Log_Errors) names.push_back(Work_Folder::Path(Error_Log_Name));
+  if (settings.Page_Map) names.push_back(Work_Folder::Path(Page_Map::File_Name));
   return names;
 }
 
@@ -324,10 +345,10 @@ void Process_Argument(std::string_view entry) {
 // document to be formatted without one.
 void Start_Page_Map() {
   try {
-    Page_Map::Create(Page_Map::File_Name);
+    Page_Map::Create(Work_Folder::Path(Page_Map::File_Name));
     Word_Processor::Report_Sheets_To(&Page_Map::Sheets());
   } catch (const Output_File::cannot_create_output_file&) {
-    Messages::Error(Message::M_4_4_A, Page_Map::File_Name);
+    Messages::Error(Message::M_4_4_A, Work_Folder::Path(Page_Map::File_Name));
   }
 }
 
@@ -340,7 +361,8 @@ void Run_Document(const std::vector<std::string>& entries, const Run_Settings& s
     return;
   }
   if (Names_Standard_Input(entries)) Console::Leave_Input_To_Sources();
-  if (settings.Log_Errors) Messages::Initialize(Error_Log_Name);
+  if (settings.Log_Errors) Messages::Initialize(Work_Folder::Path(Error_Log_Name));
+  Contents::Use_Previous_Tables(settings.Previous_Contents);
   if (!Prepare_Output_File(settings)) return;
   Console::Put_Line("  Output file: " + File_List::Output_Name());
   if (settings.Page_Map) Start_Page_Map();
@@ -409,6 +431,7 @@ void Close_Files() {
 // run's state.
 void Start_Up(long long line_limit, Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
+  Work_Folder::Set({});
   Output_File::Keep_Existing_Files(false);
   Messages::Reset();
   Macro::Initialize();

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/source_position.h"
+#include "common/work_folder.h"
 #include "index_generator/qlmidx_pages.h"
 #include "index_generator/qlmidx_read.h"
 #include "index_generator/qlmidx_sort.h"
@@ -16,7 +17,7 @@ namespace Qlmidx {
 
 namespace {
 
-enum class Option_Kind { Help, Merge, Collate, Utf8, Invalid };
+enum class Option_Kind { Help, Merge, Collate, Utf8, Work, Invalid };
 
 struct Option_Entry {
   char Key[2];
@@ -28,6 +29,7 @@ constexpr Option_Entry Option_Table[] = {
     {{'m', ' '}, Option_Kind::Merge},   {{'M', ' '}, Option_Kind::Merge},
     {{'c', ' '}, Option_Kind::Collate}, {{'C', ' '}, Option_Kind::Collate},
     {{'u', '8'}, Option_Kind::Utf8},    {{'U', '8'}, Option_Kind::Utf8},
+    {{'w', 'd'}, Option_Kind::Work},    {{'W', 'D'}, Option_Kind::Work},
 };
 
 Option_Kind Find_Option(const char (&key)[2]) {
@@ -37,10 +39,12 @@ Option_Kind Find_Option(const char (&key)[2]) {
   return Option_Kind::Invalid;
 }
 
-// The options as the help text names them: "-h, -m, -c, -u8".
+// The options as the help text names them: "-h, -m, -c, -u8, -wdDIR".
 std::string Option_Names() {
   std::string names;
-  for (const Option_Entry& entry : Option_Table) Arguments::Append_Option_Name(names, entry.Key);
+  for (const Option_Entry& entry : Option_Table) {
+    Arguments::Append_Option_Name(names, entry.Key, entry.Kind == Option_Kind::Work ? "DIR" : "");
+  }
   return names;
 }
 
@@ -50,6 +54,7 @@ void Show_Help() {
   Console::Put_Line("  m or M    Merge the pages of each entry into one line");
   Console::Put_Line("  c or C    Sort by letters, ignoring case and accents");
   Console::Put_Line("  u8 or U8  Count UTF-8 characters as columns");
+  Console::Put_Line("  wdDIR     Read qlm.idx and write qlmidx.qlm in DIR");
   Console::Put_Line("  h or H    This message");
   std::string last = "QLMIDX reads the file ";
   last.append(Input_File_Name).append(" and creates the file ").append(Output_File_Name);
@@ -60,10 +65,10 @@ void Show_Help() {
 // The report line is the one of a missing file; the detail line adds the
 // reason where there is one (": not a regular file").
 void Report_Not_Found(std::string_view reason) {
+  std::string input = Work_Folder::Path(Input_File_Name);
   std::string detail = " -- ";
-  detail.append(Input_File_Name).append(" not found");
-  Messages::Error(Constants::Message::M_4_2_Y, detail,
-                  Messages::Subject{{Input_File_Name, reason}});
+  detail.append(input).append(" not found");
+  Messages::Error(Constants::Message::M_4_2_Y, detail, Messages::Subject{{input, reason}});
 }
 
 }  // namespace
@@ -87,6 +92,10 @@ void Process_Option(Run_State& state, std::string_view argument) {
     state.Utf8 = true;
     return;
   }
+  if (kind == Option_Kind::Work) {
+    if (!Work_Folder::Use_Option(argument)) state.Unusable = true;
+    return;
+  }
   Show_Help();
   state.Help_Given = true;
   if (kind == Option_Kind::Invalid) {
@@ -96,6 +105,7 @@ void Process_Option(Run_State& state, std::string_view argument) {
 
 int Run(Output_File::Disk& disk) {
   Output_File::Use_Disk(disk);
+  Work_Folder::Set({});
   Run_State state;
   try {
     Messages::Initialize("");
@@ -105,13 +115,13 @@ int Run(Output_File::Disk& disk) {
     Console::Put_Line(Banner);
     Arguments::Initialize(Program_Name);
     for (int i = 1; i < Arguments::Count(); ++i) Process_Option(state, Arguments::Argument(i));
-    if (!state.Help_Given) {
+    if (!state.Help_Given && !state.Unusable) {
       Read_Index_File(state);
       Sort_Entries(state);
       Write_Output(state);
-      Output_File::Delete(Input_File_Name);
+      Output_File::Delete(Work_Folder::Path(Input_File_Name));
       std::string done = "  ";
-      done.append(Output_File_Name).append(" has been generated");
+      done.append(Work_Folder::Path(Output_File_Name)).append(" has been generated");
       Console::Put_Line(done);
     }
     Messages::Summary();
@@ -131,6 +141,7 @@ int Run(Output_File::Disk& disk) {
   Output_File::Close_All();
   Output_File::Use_Disk(Output_File::Platform_Disk());
   Console::Flush();
+  if (state.Unusable) return 2;
   return Messages::Error_Count() > 0 || Output_File::Any_Failure() ? 1 : 0;
 }
 

@@ -70,6 +70,8 @@ struct Run_State {
   Output_File::Handle Work;
   // Option -u8: the entries are UTF-8, their widths display columns.
   bool Utf8 = false;
+  // A -wd option named no folder (exit status 2).
+  bool Unusable = false;
 };
 
 // How the widths of entries are counted: in bytes, or with -u8 in the
@@ -107,13 +109,14 @@ inline bool Same_Letter(std::string_view left, std::string_view right) {
 }
 
 // The whole program: banner, options, the three steps, the summary. Answers
-// the exit status: 1 when an error was reported, else 0. Its files are
-// written to the disk (a test gives one that fills up); those created after
-// the run go to the platform's disk again.
+// the exit status: 2 when -wd names no folder, 1 when an error was reported,
+// else 0. Its files are written to the disk (a test gives one that fills
+// up); those created after the run go to the platform's disk again.
 int Run(Output_File::Disk& disk = Output_File::Platform_Disk());
-// "-m" and "-M" set Merge_Pages, "-c" and "-C" Collate, "-u8" and "-U8" Utf8. Shows the help text
-// for "-h" and "-H", and for any other option reports "4.1.I" after it; an
-// argument that does not begin with "-" is ignored.
+// "-m" and "-M" set Merge_Pages, "-c" and "-C" Collate, "-u8" and "-U8"
+// Utf8, "-wdDIR" and "-WDDIR" the folder of the fixed-name files. Shows the
+// help text for "-h" and "-H", and for any other option reports "4.1.I"
+// after it; an argument that does not begin with "-" is ignored.
 void Process_Option(Run_State& state, std::string_view argument);
 
 // A decimal number 0..32767 with optional blanks around it and an optional

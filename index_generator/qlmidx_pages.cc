@@ -6,6 +6,7 @@
 #include "common/characters.h"
 #include "common/output_file.h"
 #include "common/text_measure.h"
+#include "common/work_folder.h"
 
 namespace Qlmidx {
 
@@ -106,7 +107,7 @@ void Write_Pages(const Run_State& state, const Entry_Table& table, Output_File::
 void Write_Index_Source(const std::function<void(Output_File::Handle&)>& write_pages) {
   Output_File::Handle output;
   try {
-    output.Create(Output_File_Name);
+    output.Create(Work_Folder::Path(Output_File_Name));
   } catch (const Output_File::cannot_create_output_file&) {
     throw cannot_create_output_file();
   }

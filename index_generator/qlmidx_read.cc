@@ -5,6 +5,7 @@
 
 #include "common/output_file.h"
 #include "common/source_file.h"
+#include "common/work_folder.h"
 #include "index_generator/qlmidx_work_file.h"
 
 namespace Qlmidx {
@@ -27,7 +28,7 @@ int Read_Header_Number(Source_File::Handle& input, Line_Reader& reader) {
 void Read_Index_File(Run_State& state) {
   Source_File::Handle input;
   try {
-    input.Open(Input_File_Name, Source_File::Accept::Only_Regular);
+    input.Open(Work_Folder::Path(Input_File_Name), Source_File::Accept::Only_Regular);
   } catch (const Source_File::not_a_regular_file&) {
     throw input_not_regular_file();
   } catch (const Source_File::cannot_open_input_file&) {

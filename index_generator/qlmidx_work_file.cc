@@ -10,6 +10,7 @@
 #include "common/output_file.h"
 #include "common/source_file.h"
 #include "common/utf8_text.h"
+#include "common/work_folder.h"
 
 namespace Qlmidx {
 
@@ -47,7 +48,7 @@ struct Sort_Run {
 
 void Begin_Work_File(Run_State& state) {
   try {
-    state.Work.Create(Work_File_Name, Output_File::Kind::Work);
+    state.Work.Create(Work_Folder::Path(Work_File_Name), Output_File::Kind::Work);
   } catch (const Output_File::cannot_create_output_file&) {
     throw cannot_create_temp_file();
   }

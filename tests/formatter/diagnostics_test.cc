@@ -291,7 +291,7 @@ TEST(Diagnostics, CommandLineAndFileFaults) {
        "Error   : 4.1.I. Invalid option (not -db or -po#) in command line(QLM: 0)\n" +
            Summary(1, 0),
        "qlm: error: option \"-x\" is not known (4.1.I); the options are -db, -du, -da, -h, -el, "
-       "-ow, -poN, -u8, -pm\n",
+       "-ow, -poN, -u8, -pm, -wdDIR, -fc\n",
        1},
       {"missing_source",
        {"gone.qlm", "out.txt"},

@@ -23,6 +23,7 @@ DESTDIR=$work/dest "$cmake" --install "$build" --prefix /usr >"$work/install.log
 # Every file of the installation, and nothing else. The renderer and the
 # PDF and HTML forms come with the renderer's build.
 expected="bin/qlm
+bin/qlmbook
 bin/qlmidx
 share/doc/qlm/examples/example.qlm
 share/doc/qlm/examples/utf8-example.qlm
@@ -30,6 +31,7 @@ share/doc/qlm/index.txt
 share/doc/qlm/manual.txt
 share/doc/qlm/utf8-example.txt
 share/man/man1/qlm.1
+share/man/man1/qlmbook.1
 share/man/man1/qlmidx.1
 share/man/man1/qlmrender.1
 share/qlm/editors/README.md
@@ -55,10 +57,10 @@ expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
   fail "the installed files differ from the list (< expected, > installed)"
 }
 
-for file in bin/qlm bin/qlmidx; do
+for file in bin/qlm bin/qlmidx bin/qlmbook; do
   [ -x "$prefix/$file" ] || fail "$file is not executable"
 done
-for page in qlm.1 qlmidx.1 qlmrender.1; do
+for page in qlm.1 qlmidx.1 qlmrender.1 qlmbook.1; do
   cmp -s "$source/docs/$page" "$prefix/share/man/man1/$page" || fail "share/man/man1/$page differs"
 done
 for example in examples/example.qlm docs/utf8-example.qlm; do
@@ -114,5 +116,15 @@ if [ "$rendered" = 1 ]; then
   "$prefix/bin/qlmrender" -T text doc.txt >doc.plain || fail "installed qlmrender failed"
   grep -q 'Installed' doc.plain || fail "installed qlmrender wrote no text"
 fi
+
+# The installed qlmbook finds the installed programs beside it: the
+# document as one formatted file, and nothing else left in the folder.
+mkdir book
+printf '.ce\nA book\n.idx book\n' >book/book.qlm
+(cd book && TMPDIR="$work/book" "$prefix/bin/qlmbook" -o book.txt book.qlm </dev/null 2>../book.err) ||
+  { cat book.err >&2; fail "installed qlmbook failed"; }
+[ "$(ls book)" = "book.qlm
+book.txt" ] || fail "installed qlmbook left: $(ls book)"
+grep -q 'A book' book/book.txt || fail "installed qlmbook wrote no document"
 
 echo "install: every listed file installed under DESTDIR and /usr, and nothing else"
