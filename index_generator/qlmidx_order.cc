@@ -158,7 +158,7 @@ Record_Order::Record_Order(const Entry_Table& table, const Collation* collation,
   std::sort(
       paths_.begin(), paths_.end(),
       [this](const Ordered_Path& left, const Ordered_Path& right) { return Before(left, right); });
-  // Each run in the order of its path: a counting pass.
+  // The records placed run by run, in the order of their paths.
   records_.resize(sorted.size());
   path_of_.resize(sorted.size());
   size_t position = 0;
