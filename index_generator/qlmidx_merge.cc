@@ -461,13 +461,8 @@ size_t Write_Merged_Entries(Output_File::Handle& work, const std::vector<std::st
       queue.Pop();
     }
   };
-  constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
   for (size_t i = 0; i < order.size(); ++i) {
-    if (i + Fetch_Ahead < order.size()) {
-      const std::string_view ahead = order[i + Fetch_Ahead];
-      __builtin_prefetch(ahead.data());
-      __builtin_prefetch(ahead.data() + ahead.size() - 1);
-    }
+    Fetch_Ahead(order, i);
     const std::string_view record = order[i];
     queue.Close_Before(record);
     write_closed();

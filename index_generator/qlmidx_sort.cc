@@ -51,13 +51,8 @@ void Sort_Entries(Run_State& state) {
     std::string heading;
     std::string letter;  // the upper-case first character of the group
     size_t added_lines = 0;
-    constexpr size_t Fetch_Ahead = 32;  // the records lie all over the table
     for (size_t i = 0; i < order.size(); ++i) {
-      if (i + Fetch_Ahead < order.size()) {
-        const std::string_view ahead = order[i + Fetch_Ahead];
-        __builtin_prefetch(ahead.data());
-        __builtin_prefetch(ahead.data() + ahead.size() - 1);
-      }
+      Fetch_Ahead(order, i);
       char upper[4];
       const std::string_view first = Upper_First(order[i], measure, upper);
       if (i == 0 || !Same_Letter(first, letter)) {

@@ -80,4 +80,15 @@ class Entry_Table {
   Measure measure_ = Measure::Bytes;
 };
 
+// Records taken in sorted order lie all over the table: a loop over them
+// fetches, at each position, the record it reads a few steps later.
+inline void Fetch_Ahead(const std::vector<std::string_view>& records, size_t position) {
+  constexpr size_t Distance = 32;
+  if (position + Distance < records.size()) {
+    const std::string_view ahead = records[position + Distance];
+    __builtin_prefetch(ahead.data());
+    __builtin_prefetch(ahead.data() + ahead.size() - 1);
+  }
+}
+
 }  // namespace Qlmidx
