@@ -45,14 +45,21 @@ bool Has_Family(FcPattern* pattern, const std::string& family) {
   return false;
 }
 
+// A pattern asking for the family with one integer property (its spacing or
+// its weight), completed by the configuration's substitutions.
+FcPattern* Wanted_Font(const std::string& family, const char* property, int value) {
+  FcPattern* wanted = FcPatternCreate();
+  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(wanted, property, value);
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  return wanted;
+}
+
 }  // namespace
 
 Font_Set::Font_Set(const std::string& family) {
-  FcPattern* wanted = FcPatternCreate();
-  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(wanted, FC_SPACING, FC_MONO);
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  FcDefaultSubstitute(wanted);
+  FcPattern* wanted = Wanted_Font(family, FC_SPACING, FC_MONO);
   FcResult result = FcResultMatch;
   FcFontSet* sorted = FcFontSort(nullptr, wanted, FcTrue, nullptr, &result);
   if (sorted != nullptr) {
@@ -139,11 +146,7 @@ int Font_Set::Face_Of(std::size_t candidate, bool bold) {
     return c.Heavy;
   }
   std::string family = Family_Of(c.Pattern);
-  FcPattern* wanted = FcPatternCreate();
-  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(wanted, FC_WEIGHT, FC_WEIGHT_BOLD);
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  FcDefaultSubstitute(wanted);
+  FcPattern* wanted = Wanted_Font(family, FC_WEIGHT, FC_WEIGHT_BOLD);
   FcResult result = FcResultMatch;
   FcPattern* match = FcFontMatch(nullptr, wanted, &result);
   FcPatternDestroy(wanted);
