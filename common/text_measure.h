@@ -29,6 +29,7 @@ class Byte_Line {
     if (columns > bytes_.size()) throw range_error();
     std::memset(bytes_.data(), ' ', columns);
     columns_ = columns;
+    placed_end_ = 0;
   }
   size_t Columns() const { return columns_; }
   // Copies the bytes from the 1-based column on; those past the last column
@@ -38,12 +39,14 @@ class Byte_Line {
     if (column < 1) throw range_error();
     const size_t at = static_cast<size_t>(column - 1);
     if (at >= columns_) return;
-    std::memcpy(bytes_.data() + at, text.data(), std::min(text.size(), columns_ - at));
+    const size_t size = std::min(text.size(), columns_ - at);
+    std::memcpy(bytes_.data() + at, text.data(), size);
+    placed_end_ = std::max(placed_end_, at + size);
   }
   // The last column, counted from 1, up to Column, that holds anything but a
   // blank; 0 when there is none.
   size_t Last_Used(size_t column) const {
-    size_t last = std::min(column, columns_);
+    size_t last = std::min(column, placed_end_);
     while (last > 0 && bytes_[last - 1] == ' ') --last;
     return last;
   }
@@ -55,6 +58,9 @@ class Byte_Line {
  private:
   std::string bytes_;
   size_t columns_ = 0;
+  // Every column from here on holds the blank Clear put there: the search
+  // for the last one used starts at the end of what was placed.
+  size_t placed_end_ = 0;
 };
 
 // Every byte is a character of one column.

@@ -31,6 +31,25 @@ constexpr size_t Text_Padding = 16;
 // The widest header or footer line, in columns.
 constexpr int Header_Columns = 1000;
 
+// A header or footer line as it was last written, with everything its bytes
+// were made from: the three parts, the page number image (when a part prints
+// it), the margin columns and the way text is measured. While these stay the
+// same the line is written again as it stands; any change composes it anew.
+struct Title_Line_Cache {
+  bool Valid = false;
+  std::array<Var_String, 3> Parts;
+  bool Numbered = false;  // a part holds "#"
+  Page_Text Page_Number;  // compared only when Numbered
+  int Left = 0;
+  int Right = 0;
+  bool Utf8 = false;
+  size_t Length = 0;
+  char Bytes[Header_Columns] = {};
+};
+// One cache line for each title line of the four tables: even and odd
+// headers, even and odd footers.
+constexpr int Title_Cache_Slots = 4 * Max_Title_Lines;
+
 struct Engine {
   bool Is_Open = false;
   bool First_Page_Pending = false;
@@ -46,6 +65,8 @@ struct Engine {
   Title_Table Even_Header, Odd_Header, Even_Footer, Odd_Footer;
   char Line_Buffer[Line_Buffer_Size + Line_Buffer_Slack] = {};
   int Next_Position = 1;  // 1-based index of the next free byte
+  // The bytes of the line buffer before this index are blanks.
+  int Blank_Margin = 0;
   int Column = 0;         // printed columns of the line built so far
   char Last_Char = ' ';
   // Where the gaps between the words of the line begin (0-based), as the
@@ -78,6 +99,7 @@ struct Engine {
   // are not all ASCII) by columns.
   Text_Measure::Byte_Line Title_Bytes{Header_Columns};
   Utf8_Text::Column_Line Title_Columns{Header_Columns};
+  std::array<Title_Line_Cache, Title_Cache_Slots> Title_Cache;
 };
 
 }  // namespace FOF

@@ -46,7 +46,12 @@ void Start_Line(Engine& e) {
   if (position - 1 > Buffer_Size) throw range_error(position - 1, 0, Buffer_Size);
   e.Next_Position = position;
   e.Column = position - 1;
-  std::memset(e.Line_Buffer, ' ', static_cast<size_t>(e.Column));
+  // Every byte of a line is written at or after its start: the margin of
+  // the line before is still there, and only what lies beyond it is blanked.
+  if (e.Column > e.Blank_Margin) {
+    std::memset(e.Line_Buffer + e.Blank_Margin, ' ', static_cast<size_t>(e.Column - e.Blank_Margin));
+  }
+  e.Blank_Margin = e.Column;
   e.Last_Char = ' ';
   e.Line_Empty = false;
   e.Gaps_Known = true;
@@ -198,14 +203,25 @@ bool Put_Spread_Line(Engine& e, int extra) {
   const int widened_once_more = extra % gaps;
   const int widened = per_gap > 0 ? gaps : widened_once_more;
   int from = 0;
-  for (int k = 0; k < widened; ++k) {
-    const int start = e.Gap_Start[k];
-    Move_In_Blocks(to, line + from, start - from);
-    to += start - from;
-    const int blanks = per_gap + (k < widened_once_more ? 1 : 0);
-    for (int i = 0; i < blanks; i += 16) std::memset(to + i, ' ', 16);
-    to += blanks;
-    from = start;
+  if (per_gap == 0) {
+    // The usual case: one blank more in each of the leftmost gaps.
+    for (int k = 0; k < widened; ++k) {
+      const int start = e.Gap_Start[k];
+      Move_In_Blocks(to, line + from, start - from);
+      to += start - from;
+      *to++ = ' ';
+      from = start;
+    }
+  } else {
+    for (int k = 0; k < widened; ++k) {
+      const int start = e.Gap_Start[k];
+      Move_In_Blocks(to, line + from, start - from);
+      to += start - from;
+      const int blanks = per_gap + (k < widened_once_more ? 1 : 0);
+      for (int i = 0; i < blanks; i += 16) std::memset(to + i, ' ', 16);
+      to += blanks;
+      from = start;
+    }
   }
   Move_In_Blocks(to, line + from, used - from);
   e.Output_Handle.Line_Placed(static_cast<size_t>(length));
@@ -249,6 +265,25 @@ constexpr int Gap_After(char last) {
 
 int Gap_Before_Word(const Engine& e) { return e.Line_Empty ? 0 : Gap_After(e.Last_Char); }
 
+// Put_Word's steps for a word that does not fit on the line being built, up
+// to placing it: the line is ended (justified when justify is on) and a new
+// one started. False when a step failed: reported as Put_Word reports it,
+// and the word is then not placed.
+[[gnu::noinline]] bool Break_Before_Word(Engine& e) {
+  try {
+    if (e.Flags[Justify] && !e.Line_Empty) {
+      Justify_And_Break_Line(e);
+    } else {
+      Break_Line(&e);
+    }
+    Start_Line(e);
+    return true;
+  } catch (...) {
+    Messages::Error(Message::M_4_2_S);
+    return false;
+  }
+}
+
 // A word too long for an empty line is placed anyway and runs past the right
 // limit; the next word then starts a new line. Width is the word's columns.
 void Put_Word(Engine& e, std::string_view word, long width) {
@@ -260,12 +295,7 @@ void Put_Word(Engine& e, std::string_view word, long width) {
       Put_What(e, word, gap, width);
       return;
     }
-    if (e.Flags[Justify] && !e.Line_Empty) {
-      Justify_And_Break_Line(e);
-    } else {
-      Break_Line(&e);
-    }
-    Start_Line(e);
+    if (!Break_Before_Word(e)) return;
     Put_What(e, word, 0, width);
   } catch (...) {
     Messages::Error(Message::M_4_2_S);
@@ -353,42 +383,68 @@ class Word_Cutter {
   bool first_word_ = true;
 };
 
-// Places Word and the words after it while they simply fit on the started
-// line, which has no overstrike: as Put_Word would, with the line's state
-// held in locals. Returns False when the text ran out; otherwise Word is the
-// first word that did not fit.
+// Where the fill loop left a text: at its end, at a word that the road
+// through Put_Word must take, or after a word it has dealt with itself.
+enum class Fill_Stop { Text_Ended, General_Word, Word_Done };
+
+// Places Word and the words after it on the started line, which has no
+// overstrike, as Put_Word would, with the line's state held in locals. A word
+// that no longer fits ends the line and starts the next one, as in Put_Word
+// (the same steps, in the same order), and goes on the new line. Stops at the
+// end of the text, or with Word set to a word that must take the road through
+// Put_Word: one that fits by its columns but not in the line buffer.
 //
 // One look at the sixteen bytes from a word's start gives its length, the
 // bytes to move (the same sixteen, moved as one block: both buffers have
 // room behind) and, mostly, where the next word starts: words are mostly
-// one blank apart. The rooms left on the line, in columns and in bytes,
-// shrink by each word and its gap; without overstrikes both are the same
-// for a line of bytes.
+// one blank apart. The room left on the line shrinks by each word and its
+// gap; for a line of bytes without overstrikes, columns and bytes shrink
+// together, and one room is the smaller of the two.
 template <bool Utf8>
-bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
+Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
   constexpr unsigned char Blank = ' ';
+  // The bits past the group count as blanks: the first one ends a word of
+  // sixteen bytes or more, and the next word is then searched for.
+  constexpr uint32_t Past_Group = ~((uint32_t{1} << Byte_Scan::Group_Size) - 1);
   const char* const data = words.Data();
   const size_t size = words.Size();
   char* const line = e.Line_Buffer;
-  long next = e.Next_Position - 1;
-  const long byte_room_start = Buffer_Size - next;
-  const long column_room_start = Right_Limit(e) - e.Column;
-  long column_room = column_room_start;
-  long byte_room = byte_room_start;
-  if constexpr (!Utf8) byte_room = std::min(column_room, byte_room);
-  long gap = Gap_After(e.Last_Char);
-  int gap_count = e.Gap_Count;
   size_t at = static_cast<size_t>(word.data() - data);
+
+  // The line's state in locals: taken from the engine, given back to it.
+  long next = 0, line_start = 0, limit = 0, column_room = 0, column_room_start = 0, gap = 0;
+  int gap_count = 0;
+  auto take_line = [&] {
+    next = e.Next_Position - 1;
+    line_start = next;
+    column_room_start = Right_Limit(e) - e.Column;
+    column_room = column_room_start;
+    const long byte_room = Buffer_Size - next;
+    limit = next + (Utf8 ? byte_room : std::min(column_room, byte_room));
+    gap = Gap_After(e.Last_Char);
+    gap_count = e.Gap_Count;
+  };
+  auto give_line = [&] {
+    const long placed = next - line_start;
+    e.Column += static_cast<int>(Utf8 ? column_room_start - column_room : placed);
+    e.Next_Position += static_cast<int>(placed);
+    if (placed > 0) e.Last_Char = line[next - 1];
+    e.Gap_Count = gap_count;
+  };
+  take_line();
   for (;;) {
     const Byte_Scan::Bytes group = Byte_Scan::Load(data + at);
-    const uint32_t blanks =
-        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank));
-    const size_t length = blanks != 0
-                              ? static_cast<size_t>(std::countr_zero(blanks))
-                              : Byte_Scan::Padded_Word_End(data, at + Byte_Scan::Group_Size) - at;
+    uint32_t blanks =
+        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank)) | Past_Group;
+    size_t length = static_cast<size_t>(std::countr_zero(blanks));
+    const bool long_word = length == Byte_Scan::Group_Size;
+    if (long_word) [[unlikely]] {
+      length = Byte_Scan::Padded_Word_End(data, at + Byte_Scan::Group_Size) - at;
+      blanks = ~uint32_t{0};
+    }
     long width = static_cast<long>(length);
     if constexpr (Utf8) {
-      if (length <= Byte_Scan::Group_Size) {
+      if (!long_word) {
         const uint32_t high = Byte_Scan::Group_Bits(
             reinterpret_cast<Byte_Scan::Bytes>(group >= static_cast<unsigned char>(0x80)));
         if ((high & ((uint32_t{1} << length) - 1)) != 0) {
@@ -398,52 +454,57 @@ bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) 
         width = Utf8_Text::Width(std::string_view(data + at, length));
       }
     }
-    const long need = gap + static_cast<long>(length);
-    if ((Utf8 && gap + width > column_room) || need > byte_room) {
+    long need = gap + static_cast<long>(length);
+    if ((Utf8 && gap + width > column_room) || next + need > limit) [[unlikely]] {
+      const long columns_left = Utf8 ? column_room : column_room_start - (next - line_start);
+      give_line();
       word = std::string_view(data + at, length);
       words.Resume_After(at + length);
-      break;
+      if (gap + width <= columns_left) return Fill_Stop::General_Word;
+      if (!Break_Before_Word(e)) return Fill_Stop::Word_Done;
+      take_line();
+      // On the new line the word goes in even past the right limit; only a
+      // full buffer keeps it out, and Put_What reports that.
+      if (static_cast<long>(length) > Buffer_Size - next) {
+        Put_What(e, word, 0, width);
+        return Fill_Stop::Word_Done;
+      }
+      need = static_cast<long>(length);
     }
     char* target = line + next;
     target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
     target[1] = ' ';
     e.Gap_Start[gap_count] = static_cast<int>(next);
     gap_count += gap != 0;
-    if (length <= Byte_Scan::Group_Size) {
+    if (!long_word) {
       std::memcpy(target + gap, &group, sizeof group);
     } else {
       std::memcpy(target + gap, data + at, length);
     }
     next += need;
-    byte_room -= need;
     if constexpr (Utf8) column_room -= gap + width;
-    gap = data[at + length - 1] == '.' ? 2 : 1;
-    // The next word: right behind one blank, or found by a search.
     const size_t end = at + length;
-    if (length + 1 < Byte_Scan::Group_Size && ((blanks >> (length + 1)) & 1) == 0 &&
-        end + 1 < size) {
+    gap = data[end - 1] == '.' ? 2 : 1;
+    // The next word: right behind one blank, or found by a search. A byte
+    // above blank behind that blank lies in the text, since the text is
+    // followed by blanks.
+    if (((blanks >> ((length + 1) & 31)) & 1) == 0) {
       at = end + 1;
     } else {
       at = Byte_Scan::First_Above_Blank(data, end, size);
       if (at == size) {
+        give_line();
         words.Resume_After(size);
-        word = std::string_view();
-        break;
+        return Fill_Stop::Text_Ended;
       }
     }
   }
-  const long placed = next - (e.Next_Position - 1);
-  e.Column += static_cast<int>(Utf8 ? column_room_start - column_room : placed);
-  e.Next_Position += static_cast<int>(placed);
-  if (placed > 0) e.Last_Char = line[next - 1];
-  e.Gap_Count = gap_count;
-  return !word.empty();
 }
 
 // Cuts a text line into words and fills them in. The words that simply fit
-// on the line being built (no overstrike, no break) take the short road of
-// Place_Fitting_Words; every other word takes the road through Put_Word,
-// which places it the same way when it fits. Words are runs of bytes above
+// on the line being built, or start the next one (no overstrike), take the
+// short road of Fill_Words; every other word takes the road through
+// Put_Word, which places it the same way. Words are runs of bytes above
 // blank in UTF-8 too, so a no-break space joins its words.
 template <bool Utf8>
 void Put_Filled_Text(Engine& e, std::string_view text) {
@@ -456,7 +517,12 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
   bool have_word = words.Next(word);
   while (have_word) {
     if (!e.Line_Empty && !e.Flags[Underline] && !e.Flags[Bold]) {
-      if (!Place_Fitting_Words<Utf8>(e, words, word)) break;
+      const Fill_Stop stop = Fill_Words<Utf8>(e, words, word);
+      if (stop == Fill_Stop::Text_Ended) break;
+      if (stop == Fill_Stop::Word_Done) {
+        have_word = words.Next(word);
+        continue;
+      }
     }
     Put_Word(e, word, Word_Width<Utf8>(word));
     have_word = words.Next(word);

@@ -40,9 +40,17 @@ std::string_view Expand_Title_Part(Engine& e, std::string_view part, std::string
   return std::string_view(expanded_part, length);
 }
 
+void Put_Title_Line(Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
+                    const Page_Text& page_number);
+
 const Title_Table& Titles_For_Page(const Engine& e, const Title_Table& even,
                                    const Title_Table& odd) {
   return e.Page_Number % 2 == 0 ? even : odd;
+}
+
+// The first cache line of the table Titles_For_Page picks.
+int Title_Slot(const Engine& e, bool footer) {
+  return ((footer ? 2 : 0) + (e.Page_Number % 2 == 0 ? 0 : 1)) * Max_Title_Lines;
 }
 
 // A sheet carries the number its headers or footers print.
@@ -57,15 +65,15 @@ void Note_Page_Number(Engine& e, const std::array<Var_String, 3>& parts,
   }
 }
 
-void Put_Title_Lines(Engine& e, const Title_Table& table, int count) {
+// The page number image is the same for every line of the call: it is made
+// once, where the first line would make it.
+void Put_Title_Lines(Engine& e, const Title_Table& table, int count, int first_slot) {
+  if (count <= 0) return;
+  const Page_Text page_number = Page_Number_Image(&e);
   for (int i = 0; i < count; ++i) {
     const auto& parts = table[i];
-    Page_Text page_number = Page_Number_Image(&e);
     Note_Page_Number(e, parts, page_number);
-    Put_Header_Footer_Line(e, parts[static_cast<int>(Title_Part::Left_Part)].View(),
-                           parts[static_cast<int>(Title_Part::Center_Part)].View(),
-                           parts[static_cast<int>(Title_Part::Right_Part)].View(),
-                           page_number.View());
+    Put_Title_Line(e, e.Title_Cache[first_slot + i], parts, page_number);
   }
 }
 
@@ -83,7 +91,7 @@ enum class Side { Left, Right, Center };
 // to the width and placed from the left column, whichever part it is. The
 // columns ignore the indents.
 template <typename Measure>
-void Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
+std::string_view Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
                std::string_view center, std::string_view right, std::string_view page_number) {
   const int left_start = Title_Left(e);
   const int right_end = Title_Right(e);
@@ -110,8 +118,70 @@ void Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
   place(right, Side::Right);
   place(center, Side::Center);
   const size_t last = line.Last_Used(line.Columns());
-  e.Output_Handle.Put_Line(last == 0 ? std::string_view(" ") : line.Bytes(last));
+  const std::string_view bytes = last == 0 ? std::string_view(" ") : line.Bytes(last);
+  e.Output_Handle.Put_Line(bytes);
   ++e.Line_Count;
+  return bytes;
+}
+
+// Composes the line, writes it and counts it; the bytes written live until
+// the next line is composed. Parts of ASCII bytes have as many columns as
+// bytes.
+std::string_view Compose_Title(Engine& e, std::string_view left, std::string_view center,
+                               std::string_view right, std::string_view page_number) {
+  if (e.Utf8 && !(Utf8_Text::Is_Ascii(left) && Utf8_Text::Is_Ascii(center) &&
+                  Utf8_Text::Is_Ascii(right) && Utf8_Text::Is_Ascii(page_number))) {
+    return Put_Title<Text_Measure::Columns>(e, e.Title_Columns, left, center, right, page_number);
+  }
+  return Put_Title<Text_Measure::Bytes>(e, e.Title_Bytes, left, center, right, page_number);
+}
+
+bool Holds_Number_Mark(const std::array<Var_String, 3>& parts) {
+  return std::any_of(parts.begin(), parts.end(), [](const Var_String& part) {
+    return part.View().find('#') != std::string_view::npos;
+  });
+}
+
+// True when the cache holds the line these parts make now: the same parts,
+// margins and measure, and the same page number where a part prints it.
+bool Cache_Holds(const Engine& e, const Title_Line_Cache& cache,
+                 const std::array<Var_String, 3>& parts, const Page_Text& page_number) {
+  if (!cache.Valid || cache.Utf8 != e.Utf8 || cache.Left != Title_Left(e) ||
+      cache.Right != Title_Right(e)) {
+    return false;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (cache.Parts[i].View() != parts[i].View()) return false;
+  }
+  return !cache.Numbered || cache.Page_Number.View() == page_number.View();
+}
+
+// Put_Header_Footer_Line for a line of a title table, through its cache: a
+// line that failed is not kept, so it fails again the same way.
+void Put_Title_Line(Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
+                    const Page_Text& page_number) {
+  Reporting_Failures(Message::M_4_2_G, [&] {
+    if (Cache_Holds(e, cache, parts, page_number)) {
+      e.Output_Handle.Put_Line(std::string_view(cache.Bytes, cache.Length));
+      ++e.Line_Count;
+      return;
+    }
+    cache.Valid = false;
+    const std::string_view bytes =
+        Compose_Title(e, parts[static_cast<int>(Title_Part::Left_Part)].View(),
+                      parts[static_cast<int>(Title_Part::Center_Part)].View(),
+                      parts[static_cast<int>(Title_Part::Right_Part)].View(), page_number.View());
+    if (bytes.size() > sizeof cache.Bytes) return;
+    std::memcpy(cache.Bytes, bytes.data(), bytes.size());
+    cache.Length = bytes.size();
+    cache.Parts = parts;
+    cache.Numbered = Holds_Number_Mark(parts);
+    cache.Page_Number = page_number;
+    cache.Left = Title_Left(e);
+    cache.Right = Title_Right(e);
+    cache.Utf8 = e.Utf8;
+    cache.Valid = true;
+  });
 }
 
 }  // namespace
@@ -195,7 +265,8 @@ void Output_Top_Of_Page(Engine& e) {
     int headers = Value(e, Header_Lines);
     if (headers > 0) {
       Check_Range<0, Max_Title_Lines>(headers);
-      Put_Title_Lines(e, Titles_For_Page(e, e.Even_Header, e.Odd_Header), headers);
+      Put_Title_Lines(e, Titles_For_Page(e, e.Even_Header, e.Odd_Header), headers,
+                      Title_Slot(e, false));
     }
   });
 }
@@ -208,7 +279,8 @@ void Output_Bottom_Of_Page(Engine& e) {
     int footers = Value(e, Footer_Lines);
     if (footers > 0) {
       Check_Range<0, Max_Title_Lines>(footers);
-      Put_Title_Lines(e, Titles_For_Page(e, e.Even_Footer, e.Odd_Footer), footers);
+      Put_Title_Lines(e, Titles_For_Page(e, e.Even_Footer, e.Odd_Footer), footers,
+                      Title_Slot(e, true));
     }
     int bottom = Value(e, Bottom_Lines);
     if (bottom > 0) {
@@ -222,17 +294,10 @@ void Output_Bottom_Of_Page(Engine& e) {
   });
 }
 
-// Parts of ASCII bytes have as many columns as bytes.
 void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
                             std::string_view right, std::string_view page_number) {
-  Reporting_Failures(Message::M_4_2_G, [&] {
-    if (e.Utf8 && !(Utf8_Text::Is_Ascii(left) && Utf8_Text::Is_Ascii(center) &&
-                    Utf8_Text::Is_Ascii(right) && Utf8_Text::Is_Ascii(page_number))) {
-      Put_Title<Text_Measure::Columns>(e, e.Title_Columns, left, center, right, page_number);
-    } else {
-      Put_Title<Text_Measure::Bytes>(e, e.Title_Bytes, left, center, right, page_number);
-    }
-  });
+  Reporting_Failures(Message::M_4_2_G,
+                     [&] { Compose_Title(e, left, center, right, page_number); });
 }
 
 }  // namespace FOF::Internal
