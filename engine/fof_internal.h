@@ -67,7 +67,7 @@ struct Engine {
   int Next_Position = 1;  // 1-based index of the next free byte
   // The bytes of the line buffer before this index are blanks.
   int Blank_Margin = 0;
-  int Column = 0;         // printed columns of the line built so far
+  int Column = 0;  // printed columns of the line built so far
   char Last_Char = ' ';
   // Where the gaps between the words of the line begin (0-based), as the
   // words were placed; not known once other bytes joined the line.

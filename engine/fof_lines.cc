@@ -49,7 +49,8 @@ void Start_Line(Engine& e) {
   // Every byte of a line is written at or after its start: the margin of
   // the line before is still there, and only what lies beyond it is blanked.
   if (e.Column > e.Blank_Margin) {
-    std::memset(e.Line_Buffer + e.Blank_Margin, ' ', static_cast<size_t>(e.Column - e.Blank_Margin));
+    std::memset(e.Line_Buffer + e.Blank_Margin, ' ',
+                static_cast<size_t>(e.Column - e.Blank_Margin));
   }
   e.Blank_Margin = e.Column;
   e.Last_Char = ' ';

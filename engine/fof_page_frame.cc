@@ -92,7 +92,8 @@ enum class Side { Left, Right, Center };
 // columns ignore the indents.
 template <typename Measure>
 std::string_view Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
-               std::string_view center, std::string_view right, std::string_view page_number) {
+                           std::string_view center, std::string_view right,
+                           std::string_view page_number) {
   const int left_start = Title_Left(e);
   const int right_end = Title_Right(e);
   const int width = right_end - left_start + 1;
@@ -296,8 +297,7 @@ void Output_Bottom_Of_Page(Engine& e) {
 
 void Put_Header_Footer_Line(Engine& e, std::string_view left, std::string_view center,
                             std::string_view right, std::string_view page_number) {
-  Reporting_Failures(Message::M_4_2_G,
-                     [&] { Compose_Title(e, left, center, right, page_number); });
+  Reporting_Failures(Message::M_4_2_G, [&] { Compose_Title(e, left, center, right, page_number); });
 }
 
 }  // namespace FOF::Internal

@@ -104,6 +104,20 @@ TEST_F(Long_Line_Test, InvisibleBytesPastByteOneThousandAreNotStored) {
   EXPECT_EQ(Reports(), Texts({Message::M_4_2_P}));
 }
 
+// A word that breaks the line and then finds no room in the buffer on the
+// new one: the line is written, the next one started, the word is lost.
+TEST_F(Engine_Test, AWordWithNoRoomOnTheNextLineIsNotStored) {
+  Layout layout;
+  layout.left_margin = 990;
+  layout.right_margin = 1000;
+  Open(layout);
+  FOF::Set_Flag(file_, FOF::Paging, false);
+  Lines({"aaaa " + std::string(20, 'b') + " c"});
+  const std::string margin(989, ' ');
+  EXPECT_EQ(Output(), Line(margin + "aaaa") + Line(margin + "c"));
+  EXPECT_EQ(Reports(), Texts({Message::M_4_2_R}));
+}
+
 TEST_F(Engine_Test, JustificationPastByteOneThousandKeepsTheEarlierPasses) {
   Layout layout;
   layout.left_margin = 1;

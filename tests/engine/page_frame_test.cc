@@ -151,6 +151,65 @@ TEST_F(Engine_Test, TheBottomMarginIsAFormFeedOrBlankLinesOrNothing) {
   }
 }
 
+// A title line written on one page is written again on the next only while
+// everything it is made from stays: each change between pages below must
+// show on the next title line, while the page number stays 2.
+TEST_F(Engine_Test, TitleLinesFollowEveryChangeBetweenPages) {
+  Open();
+  FOF::Set_Header_Line(file_, Page_Variant::Both, 1, "", "", "p#");
+  FOF::Set_Footer_Line(file_, Page_Variant::Both, 1, "F", "", "");
+  auto page = [](const std::string& header, const std::string& body, const std::string& footer) {
+    return Blank_Lines(1) + Line(header) + Line(body) + Blank_Lines(5) + Line(footer) + "\f";
+  };
+  const std::string blanks(12, ' ');
+  auto indent = [&](int count) { return blanks.substr(0, static_cast<size_t>(count)); };
+  std::string expected;
+  Lines({"a"});
+  FOF::Break_Page(file_);
+  expected += page(indent(10) + "p1", "  a", "  F");
+  Lines({"a"});
+  // The page number's format, then its template, with the same number.
+  FOF::Set_Page_Number_Format(file_, FOF::Number_Format::Upper_Roman, "");
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(10) + "p2", "  a", "  F");
+  Lines({"a"});
+  FOF::Set_Page_Number_Format(file_, FOF::Number_Format::Upper_Roman, "<#>");
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(9) + "pII", "  a", "  F");
+  Lines({"a"});
+  // The parts of both titles.
+  FOF::Set_Header_Line(file_, Page_Variant::Both, 1, "", "", "q#");
+  FOF::Set_Footer_Line(file_, Page_Variant::Both, 1, "G", "", "");
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(7) + "p<II>", "  a", "  G");
+  Lines({"a"});
+  // The right margin, the left margin, the page offset.
+  Set(FOF::Right_Margin, 11);
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(7) + "q<II>", "  a", "  G");
+  Lines({"a"});
+  Set(FOF::Left_Margin, 1);
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(6) + "q<II>", "  a", "G");
+  Lines({"a"});
+  Set(FOF::Page_Offset, 2);
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(6) + "q<II>", "a", "  G");
+  Lines({"a"});
+  // The measure: two bytes of one column under UTF-8.
+  FOF::Set_Footer_Line(file_, Page_Variant::Both, 1, "", "", "\xC3\xA9");
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(8) + "q<II>", "  a", indent(11) + "\xC3\xA9");
+  Lines({"a"});
+  FOF::Set_Utf8(file_, true);
+  FOF::Break_Page(file_, 2);
+  expected += page(indent(8) + "q<II>", "  a", indent(12) + "\xC3\xA9");
+  Lines({"a"});
+  expected += page(indent(8) + "q<II>", "  a", indent(12) + "\xC3\xA9");
+  EXPECT_EQ(Output(), expected);
+  EXPECT_EQ(Reports(), Texts({}));
+}
+
 TEST_F(Engine_Test, AFullBodyStartsANewPage) {
   Open();
   FOF::Set_Flag(file_, FOF::Fill, false);
