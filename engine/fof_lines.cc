@@ -181,10 +181,14 @@ void Spread_Spaces(Engine& e, int extra) {
   if (!fits) throw range_error();
 }
 
-// Sixteen bytes at a time: the target takes up to fifteen more, and as many
-// behind the source are read.
+// Sixteen bytes at a time, at least once: the target takes up to sixteen
+// more, and as many behind the source are read.
 inline void Move_In_Blocks(char* to, const char* from, long size) {
-  for (long i = 0; i < size; i += 16) std::memcpy(to + i, from + i, 16);
+  long i = 0;
+  do {
+    std::memcpy(to + i, from + i, 16);
+    i += 16;
+  } while (i < size);
 }
 
 // Writes the line as Spread_Spaces would widen it by Extra blanks, when the
@@ -410,11 +414,13 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
   const char* const data = words.Data();
   const size_t size = words.Size();
   char* const line = e.Line_Buffer;
-  size_t at = static_cast<size_t>(word.data() - data);
+  const char* at = word.data();  // the word's first byte
 
   // The line's state in locals: taken from the engine, given back to it.
+  // Only the word, the line's end and room, the gap and where the next gap
+  // goes are needed from word to word; the rest waits for the line's end.
   long next = 0, line_start = 0, limit = 0, column_room = 0, column_room_start = 0, gap = 0;
-  int gap_count = 0;
+  int* gap_at = nullptr;
   auto take_line = [&] {
     next = e.Next_Position - 1;
     line_start = next;
@@ -423,24 +429,24 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
     const long byte_room = Buffer_Size - next;
     limit = next + (Utf8 ? byte_room : std::min(column_room, byte_room));
     gap = Gap_After(e.Last_Char);
-    gap_count = e.Gap_Count;
+    gap_at = e.Gap_Start + e.Gap_Count;
   };
   auto give_line = [&] {
     const long placed = next - line_start;
     e.Column += static_cast<int>(Utf8 ? column_room_start - column_room : placed);
     e.Next_Position += static_cast<int>(placed);
     if (placed > 0) e.Last_Char = line[next - 1];
-    e.Gap_Count = gap_count;
+    e.Gap_Count = static_cast<int>(gap_at - e.Gap_Start);
   };
   take_line();
   for (;;) {
-    const Byte_Scan::Bytes group = Byte_Scan::Load(data + at);
+    const Byte_Scan::Bytes group = Byte_Scan::Load(at);
     uint32_t blanks =
         Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank)) | Past_Group;
     size_t length = static_cast<size_t>(std::countr_zero(blanks));
     const bool long_word = length == Byte_Scan::Group_Size;
     if (long_word) [[unlikely]] {
-      length = Byte_Scan::Padded_Word_End(data, at + Byte_Scan::Group_Size) - at;
+      length = Byte_Scan::Padded_Word_End(at, Byte_Scan::Group_Size);
       blanks = ~uint32_t{0};
     }
     long width = static_cast<long>(length);
@@ -449,18 +455,18 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
         const uint32_t high = Byte_Scan::Group_Bits(
             reinterpret_cast<Byte_Scan::Bytes>(group >= static_cast<unsigned char>(0x80)));
         if ((high & ((uint32_t{1} << length) - 1)) != 0) {
-          width = Utf8_Text::Width_Of_Characters(std::string_view(data + at, length));
+          width = Utf8_Text::Width_Of_Characters(std::string_view(at, length));
         }
       } else {
-        width = Utf8_Text::Width(std::string_view(data + at, length));
+        width = Utf8_Text::Width(std::string_view(at, length));
       }
     }
     long need = gap + static_cast<long>(length);
     if ((Utf8 && gap + width > column_room) || next + need > limit) [[unlikely]] {
       const long columns_left = Utf8 ? column_room : column_room_start - (next - line_start);
       give_line();
-      word = std::string_view(data + at, length);
-      words.Resume_After(at + length);
+      word = std::string_view(at, length);
+      words.Resume_After(static_cast<size_t>(at - data) + length);
       if (gap + width <= columns_left) return Fill_Stop::General_Word;
       if (!Break_Before_Word(e)) return Fill_Stop::Word_Done;
       take_line();
@@ -475,29 +481,33 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
     char* target = line + next;
     target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
     target[1] = ' ';
-    e.Gap_Start[gap_count] = static_cast<int>(next);
-    gap_count += gap != 0;
+    *gap_at = static_cast<int>(next);
+    gap_at += gap != 0;
+    // The word's bytes are read again rather than kept from the look, which
+    // would then be held across the line's end.
     if (!long_word) {
-      std::memcpy(target + gap, &group, sizeof group);
+      std::memcpy(target + gap, at, Byte_Scan::Group_Size);
     } else {
-      std::memcpy(target + gap, data + at, length);
+      std::memcpy(target + gap, at, length);
     }
     next += need;
     if constexpr (Utf8) column_room -= gap + width;
-    const size_t end = at + length;
-    gap = data[end - 1] == '.' ? 2 : 1;
+    const char* const end = at + length;
+    gap = end[-1] == '.' ? 2 : 1;
     // The next word: right behind one blank, or found by a search. A byte
     // above blank behind that blank lies in the text, since the text is
     // followed by blanks.
     if (((blanks >> ((length + 1) & 31)) & 1) == 0) {
       at = end + 1;
     } else {
-      at = Byte_Scan::First_Above_Blank(data, end, size);
-      if (at == size) {
+      const size_t found =
+          Byte_Scan::First_Above_Blank(data, static_cast<size_t>(end - data), size);
+      if (found == size) {
         give_line();
         words.Resume_After(size);
         return Fill_Stop::Text_Ended;
       }
+      at = data + found;
     }
   }
 }
