@@ -122,7 +122,7 @@ void Handle::Open(std::string_view name, Accept accept) {
   // Standard input read as a source (a pipe, a terminal) is read to its end
   // like a file, and the console no longer reads it.
   if (Is_Standard_Input(file)) Console::Leave_Input_To_Sources();
-  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack]();
+  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack];
   file_ = file;
   position_ = filled_ = 0;
   at_end_ = false;
@@ -152,6 +152,7 @@ bool Handle::Refill() {
   }
   position_ = 0;
   filled_ = n;
+  Clear_Slack();
   return true;
 }
 
@@ -252,6 +253,7 @@ size_t Handle::Peek(char* out, size_t size) {
         at_end_ = true;
       }
       filled_ += n;
+      Clear_Slack();
     }
   }
   const size_t available = filled_ - position_ < size ? filled_ - position_ : size;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -110,7 +111,7 @@ class Handle {
   bool Is_Open() const { return file_ != nullptr; }
 
  private:
-  static constexpr size_t Buffer_Size = 1 << 16;
+  static constexpr size_t Buffer_Size = 1 << 17;
   // Bytes behind the buffer that the line scan may read (sixteen at a time).
   static constexpr size_t Read_Slack = 16;
 
@@ -119,6 +120,9 @@ class Handle {
   // Makes at least one byte available; false at the end of the file.
   bool Fill() { return position_ < filled_ || Refill(); }
   bool Refill();
+  // The bytes the line scan reads behind the buffered ones hold zeros, not
+  // what an earlier read left there or nothing at all.
+  void Clear_Slack() { std::memset(buffer_ + filled_, 0, Read_Slack); }
   // Moves the characters kept back by a cut into Item; returns how many.
   size_t Take_Carry(char* item, size_t capacity);
   // The rest of a full Item, where the line goes on past it.
