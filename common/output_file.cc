@@ -314,11 +314,6 @@ void Handle::New_Line() {
   ++page_lines_;
 }
 
-void Handle::Put_Line(std::string_view text) {
-  Put(text);
-  New_Line();
-}
-
 void Handle::New_Page() {
   if (line_holds_chars_ || !page_written_) New_Line();
   Put('\f');

@@ -127,7 +127,34 @@ class Handle {
     }
     Put_Spanning(text);
   }
-  void Put_Line(std::string_view text);
+  void Put_Line(std::string_view text) {
+    if (char* place = Line_Place(text.size())) {
+      if (!text.empty()) std::memcpy(place, text.data(), text.size());
+      Line_Placed(text.size());
+      return;
+    }
+    Put(text);
+    New_Line();
+  }
+  // Where a line of Size bytes can be built straight in the buffer, with
+  // Line_Slack bytes behind it that the builder may overwrite: null when
+  // what is left of the buffer is too small (Put_Line then takes its own
+  // way). Line_Placed(Size) then ends the line, as Put_Line would have with
+  // the same bytes; the buffer fills and goes to the file as with Put_Line.
+  static constexpr size_t Line_Slack = 32;
+  char* Line_Place(size_t size) {
+    if (descriptor_ < 0) throw write_error();
+    return size + 2 + Line_Slack <= Buffer_Size - used_ ? buffer_ + used_ : nullptr;
+  }
+  void Line_Placed(size_t size) {
+    char* end = buffer_ + used_ + size;
+    end[0] = '\r';
+    end[1] = '\n';
+    used_ += size + 2;
+    line_holds_chars_ = false;
+    page_written_ = true;
+    ++page_lines_;
+  }
   void New_Line();
   // Ends the page with a form feed, preceded by a line end when the current
   // line holds characters or nothing was written since the last page end.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -174,10 +175,69 @@ void Spread_Spaces(Engine& e, int extra) {
   if (!fits) throw range_error();
 }
 
-// Column is not changed: the line is written right afterwards.
-void Justify_Line(Engine& e) {
-  int extra = Right_Limit(e) - e.Column;
-  if (extra > 0) Spread_Spaces(e, extra);
+// Sixteen bytes at a time: the target takes up to fifteen more, and as many
+// behind the source are read.
+inline void Move_In_Blocks(char* to, const char* from, long size) {
+  for (long i = 0; i < size; i += 16) std::memcpy(to + i, from + i, 16);
+}
+
+// Writes the line as Spread_Spaces would widen it by Extra blanks, when the
+// widened line fits in the buffer and its gaps are known, straight into the
+// output's buffer: the line is moved once. The leftmost gaps get the blanks
+// that do not go round. False, with nothing done, when the output's buffer
+// has no room for it as one piece.
+bool Put_Spread_Line(Engine& e, int extra) {
+  const int used = e.Next_Position - 1;
+  const int gaps = e.Gap_Count;
+  const int length = used + extra;
+  char* to = e.Output_Handle.Line_Place(static_cast<size_t>(length));
+  if (to == nullptr) return false;
+  static_assert(Output_File::Handle::Line_Slack >= 16);
+  const char* line = e.Line_Buffer;
+  const int per_gap = extra / gaps;
+  const int widened_once_more = extra % gaps;
+  const int widened = per_gap > 0 ? gaps : widened_once_more;
+  int from = 0;
+  for (int k = 0; k < widened; ++k) {
+    const int start = e.Gap_Start[k];
+    Move_In_Blocks(to, line + from, start - from);
+    to += start - from;
+    const int blanks = per_gap + (k < widened_once_more ? 1 : 0);
+    for (int i = 0; i < blanks; i += 16) std::memset(to + i, ' ', 16);
+    to += blanks;
+    from = start;
+  }
+  Move_In_Blocks(to, line + from, used - from);
+  e.Output_Handle.Line_Placed(static_cast<size_t>(length));
+  return true;
+}
+
+// Column is not changed: the line is written right afterwards, as
+// Break_Line writes it.
+void Justify_And_Break_Line(Engine& e) {
+  const int extra = Right_Limit(e) - e.Column;
+  const bool direct =
+      extra > 0 && e.Gaps_Known && e.Gap_Count > 0 && e.Next_Position - 1 + extra <= Buffer_Size;
+  if (!direct) {
+    if (extra > 0) Spread_Spaces(e, extra);
+    Break_Line(&e);
+    return;
+  }
+  // Break_Line's steps, the bytes of the widened line written as they are
+  // made; the line in the buffer is left as it was placed, which is not
+  // seen: the next line starts over it.
+  Reporting_Failures(Message::M_4_2_C, [&] {
+    Check_Page_Full(e);
+    Note_Body_Line(e);
+    if (!Put_Spread_Line(e, extra)) {
+      Spread_Spaces(e, extra);
+      e.Output_Handle.Put_Line(
+          std::string_view(e.Line_Buffer, static_cast<size_t>(e.Next_Position - 1)));
+    }
+    e.Line_Empty = true;
+    ++e.Line_Count;
+    Space_After_Line(e);
+  });
 }
 
 // The blanks between the last character placed on a line and the next word:
@@ -200,8 +260,11 @@ void Put_Word(Engine& e, std::string_view word, long width) {
       Put_What(e, word, gap, width);
       return;
     }
-    if (e.Flags[Justify] && !e.Line_Empty) Justify_Line(e);
-    Break_Line(&e);
+    if (e.Flags[Justify] && !e.Line_Empty) {
+      Justify_And_Break_Line(e);
+    } else {
+      Break_Line(&e);
+    }
     Start_Line(e);
     Put_What(e, word, 0, width);
   } catch (...) {
@@ -246,7 +309,7 @@ inline long Word_Width(std::string_view word) {
 class Word_Cutter {
  public:
   Word_Cutter(Engine& e, std::string_view text) : data_(e.Padded_Text), size_(text.size()) {
-    std::memcpy(e.Padded_Text, text.data(), size_);
+    if (size_ != 0) std::memcpy(e.Padded_Text, text.data(), size_);
     std::memset(e.Padded_Text + size_, ' ', Text_Padding);
     at_ = Byte_Scan::First_Above_Blank(data_, 0, size_);
   }
@@ -271,6 +334,16 @@ class Word_Cutter {
     return true;
   }
 
+  // The padded text and the size of the text in it, for the fill loop that
+  // scans on its own; it gives back where it stopped: at the blank (or the
+  // end) after the last word it took.
+  const char* Data() const { return data_; }
+  size_t Size() const { return size_; }
+  void Resume_After(size_t end) {
+    at_ = end;
+    first_word_ = false;
+  }
+
  private:
   const char* data_;
   size_t size_;
@@ -284,41 +357,87 @@ class Word_Cutter {
 // line, which has no overstrike: as Put_Word would, with the line's state
 // held in locals. Returns False when the text ran out; otherwise Word is the
 // first word that did not fit.
+//
+// One look at the sixteen bytes from a word's start gives its length, the
+// bytes to move (the same sixteen, moved as one block: both buffers have
+// room behind) and, mostly, where the next word starts: words are mostly
+// one blank apart. The rooms left on the line, in columns and in bytes,
+// shrink by each word and its gap; without overstrikes both are the same
+// for a line of bytes.
 template <bool Utf8>
 bool Place_Fitting_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
-  const long limit = Right_Limit(e);
-  long column = e.Column;
-  long next = e.Next_Position;
-  char last = e.Last_Char;
+  constexpr unsigned char Blank = ' ';
+  const char* const data = words.Data();
+  const size_t size = words.Size();
+  char* const line = e.Line_Buffer;
+  long next = e.Next_Position - 1;
+  const long byte_room_start = Buffer_Size - next;
+  const long column_room_start = Right_Limit(e) - e.Column;
+  long column_room = column_room_start;
+  long byte_room = byte_room_start;
+  if constexpr (!Utf8) byte_room = std::min(column_room, byte_room);
+  long gap = Gap_After(e.Last_Char);
   int gap_count = e.Gap_Count;
-  bool have_word = true;
+  size_t at = static_cast<size_t>(word.data() - data);
   for (;;) {
-    const long gap = Gap_After(last);
-    const long length = static_cast<long>(word.size());
-    const long width = Word_Width<Utf8>(word);
-    if (column + gap + width > limit || next - 1 + gap + length > Buffer_Size) break;
-    char* target = e.Line_Buffer + next - 1;
+    const Byte_Scan::Bytes group = Byte_Scan::Load(data + at);
+    const uint32_t blanks =
+        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank));
+    const size_t length = blanks != 0
+                              ? static_cast<size_t>(std::countr_zero(blanks))
+                              : Byte_Scan::Padded_Word_End(data, at + Byte_Scan::Group_Size) - at;
+    long width = static_cast<long>(length);
+    if constexpr (Utf8) {
+      if (length <= Byte_Scan::Group_Size) {
+        const uint32_t high = Byte_Scan::Group_Bits(
+            reinterpret_cast<Byte_Scan::Bytes>(group >= static_cast<unsigned char>(0x80)));
+        if ((high & ((uint32_t{1} << length) - 1)) != 0) {
+          width = Utf8_Text::Width_Of_Characters(std::string_view(data + at, length));
+        }
+      } else {
+        width = Utf8_Text::Width(std::string_view(data + at, length));
+      }
+    }
+    const long need = gap + static_cast<long>(length);
+    if ((Utf8 && gap + width > column_room) || need > byte_room) {
+      word = std::string_view(data + at, length);
+      words.Resume_After(at + length);
+      break;
+    }
+    char* target = line + next;
     target[0] = ' ';  // the gap, when there is one; the word covers it otherwise
     target[1] = ' ';
-    e.Gap_Start[gap_count] = static_cast<int>(next - 1);
+    e.Gap_Start[gap_count] = static_cast<int>(next);
     gap_count += gap != 0;
-    // A short word goes as one 16-byte move: both buffers have room behind.
-    if (length <= 16) {
-      std::memcpy(target + gap, word.data(), 16);
+    if (length <= Byte_Scan::Group_Size) {
+      std::memcpy(target + gap, &group, sizeof group);
     } else {
-      std::memcpy(target + gap, word.data(), word.size());
+      std::memcpy(target + gap, data + at, length);
     }
-    next += gap + length;
-    column += gap + width;
-    last = word.back();
-    have_word = words.Next(word);
-    if (!have_word) break;
+    next += need;
+    byte_room -= need;
+    if constexpr (Utf8) column_room -= gap + width;
+    gap = data[at + length - 1] == '.' ? 2 : 1;
+    // The next word: right behind one blank, or found by a search.
+    const size_t end = at + length;
+    if (length + 1 < Byte_Scan::Group_Size && ((blanks >> (length + 1)) & 1) == 0 &&
+        end + 1 < size) {
+      at = end + 1;
+    } else {
+      at = Byte_Scan::First_Above_Blank(data, end, size);
+      if (at == size) {
+        words.Resume_After(size);
+        word = std::string_view();
+        break;
+      }
+    }
   }
-  e.Column = static_cast<int>(column);
-  e.Next_Position = static_cast<int>(next);
-  e.Last_Char = last;
+  const long placed = next - (e.Next_Position - 1);
+  e.Column += static_cast<int>(Utf8 ? column_room_start - column_room : placed);
+  e.Next_Position += static_cast<int>(placed);
+  if (placed > 0) e.Last_Char = line[next - 1];
   e.Gap_Count = gap_count;
-  return have_word;
+  return !word.empty();
 }
 
 // Cuts a text line into words and fills them in. The words that simply fit

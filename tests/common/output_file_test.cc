@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -53,6 +54,37 @@ TEST(Output_File, LargeWritesArriveWhole) {
   file.Close();
   EXPECT_EQ(dir.Read("big"), big + "end\r\n");
   EXPECT_THROW(file.Put('x'), Output_File::write_error);  // closed handle
+}
+
+// Lines built straight in the buffer and lines given whole mix in order,
+// also where the buffer's end falls inside a line (the builder then takes
+// Put_Line); a page end after either needs no further line end.
+TEST(Output_File, LinesBuiltInPlace) {
+  Temp_Dir dir;
+  std::string expected;
+  Output_File::Handle file;
+  file.Create(dir.Path("lines"));
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26));
+    char* place = i % 3 == 0 ? nullptr : file.Line_Place(line.size());
+    if (place != nullptr) {
+      // The slack behind the line may be overwritten: the line end comes after.
+      std::memset(place, '#', line.size() + Output_File::Handle::Line_Slack);
+      std::memcpy(place, line.data(), line.size());
+      file.Line_Placed(line.size());
+    } else {
+      file.Put_Line(line);
+    }
+    expected += line + "\r\n";
+    if (i % 500 == 0) {
+      file.New_Page();
+      expected += "\f";
+    }
+  }
+  EXPECT_EQ(file.Lines_On_Page(), 2999u % 500u);
+  file.Close();
+  EXPECT_EQ(dir.Read("lines"), expected);
+  EXPECT_THROW(file.Line_Place(1), Output_File::write_error);  // closed handle
 }
 
 TEST(Output_File, CreateFailure) {
