@@ -222,4 +222,52 @@ inline size_t First_Outside(const char* text, size_t size, unsigned char low, un
   return found != Group_Size ? size - Group_Size + found : size;
 }
 
+// What Scan_Line found in a line's bytes.
+struct Line_Scan {
+  size_t Stop;          // the first line end, form feed, CR or 26; or Size
+  size_t First_Marked;  // the first tab, A or B before Stop; or Stop
+  bool Ascii;           // no byte before Stop is above 127
+};
+
+// One pass over a text for the source loop, sixteen bytes at a time: where
+// the line stops (the first byte that is LF, form feed, CR or 26, as the
+// plain loop "for i: if c in {10, 12, 13, 26} stop"), where the first tab,
+// A or B before that stands, and whether any byte before it is above 127.
+// A group without a byte below 27, A or B (most of them) costs one test;
+// only the others are looked at byte by byte, and the line end is usually
+// the only such byte. Reads up to fifteen bytes behind Size.
+inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
+  const unsigned char ua = static_cast<unsigned char>(a);
+  const unsigned char ub = static_cast<unsigned char>(b);
+  Bytes passed{};  // the groups passed whole, or-ed: their high bits tell
+  uint32_t high = 0;
+  size_t first_marked = size;
+  for (size_t i = 0; i < size; i += Group_Size) {
+    const Bytes x = Load(text + i);
+    uint32_t events = Group_Bits(reinterpret_cast<Bytes>(Below(x, 27) | (x == ua) | (x == ub)));
+    const size_t in_group = size - i < Group_Size ? size - i : Group_Size;
+    if (events == 0 && in_group == Group_Size) {
+      passed |= x;
+      continue;
+    }
+    size_t end = in_group;  // the bytes of this group that belong to the line
+    for (; events != 0; events &= events - 1) {
+      const size_t at = static_cast<size_t>(std::countr_zero(events));
+      if (at >= end) break;
+      const char c = text[i + at];
+      if (c == '\n' || c == '\f' || c == '\r' || c == 26) {
+        end = at;
+        break;
+      }
+      if ((c == '\t' || c == a || c == b) && first_marked == size) first_marked = i + at;
+    }
+    high |= Group_Bits(x) & ((uint32_t{1} << end) - 1);  // the high bit of each byte
+    if (end < Group_Size) {
+      const size_t stop = i + end;
+      return {stop, first_marked < stop ? first_marked : stop, (Group_Bits(passed) | high) == 0};
+    }
+  }
+  return {size, first_marked, (Group_Bits(passed) | high) == 0};
+}
+
 }  // namespace Byte_Scan

@@ -20,8 +20,6 @@ namespace {
 constexpr char Form_Feed = 12;
 constexpr char End_Of_File_Character = 26;
 
-bool Is_Dropped(char c) { return c == '\r' || c == End_Of_File_Character; }
-
 using Characters::Is_Blank_Like;
 
 bool Is_Line_End(char c) { return c == '\n' || c == Form_Feed; }
@@ -124,7 +122,7 @@ void Handle::Open(std::string_view name, Accept accept) {
   // Standard input read as a source (a pipe, a terminal) is read to its end
   // like a file, and the console no longer reads it.
   if (Is_Standard_Input(file)) Console::Leave_Input_To_Sources();
-  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack]();
+  if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack];
   file_ = file;
   position_ = filled_ = 0;
   at_end_ = false;
@@ -154,6 +152,7 @@ bool Handle::Refill() {
   }
   position_ = 0;
   filled_ = n;
+  Clear_Slack();
   return true;
 }
 
@@ -181,6 +180,38 @@ size_t Handle::Get_Line(char* item, size_t capacity, Line_Cut cut) {
     }
   }
   return last;
+}
+
+// The line is looked for in the buffer first; only a line that the rules
+// change (a CR inside it, a 26, a cut) or that runs past the buffered bytes
+// goes through Get_Line. A CR right before the line end is left out of the
+// view.
+std::string_view Handle::Read_Line(char* item, size_t capacity, Line_Cut cut,
+                                   const Line_Marks& marks, Line_Facts& facts) {
+  if (position_ < filled_ && carry_.empty()) {
+    const char* start = buffer_ + position_;
+    const size_t available = filled_ - position_;
+    const size_t limit = available < capacity ? available : capacity;
+    const Byte_Scan::Line_Scan scan = Byte_Scan::Scan_Line(start, limit, marks.A, marks.B);
+    if (scan.Stop < limit) {
+      const char end = start[scan.Stop];
+      size_t consumed = 0;
+      if (Is_Line_End(end)) {
+        consumed = scan.Stop + 1;
+      } else if (end == '\r' && scan.Stop + 1 < available && start[scan.Stop + 1] == '\n') {
+        consumed = scan.Stop + 2;
+      }
+      if (consumed != 0) {
+        position_ += consumed;
+        facts = {scan.First_Marked, scan.Ascii};
+        return std::string_view(start, scan.Stop);
+      }
+    }
+  }
+  const size_t last = Get_Line(item, capacity, cut);
+  facts.First_Marked = Byte_Scan::Find_Any_Of(item, last, '\t', marks.A, marks.B);
+  facts.Ascii = Utf8_Text::Is_Ascii(std::string_view(item, last));
+  return std::string_view(item, last);
 }
 
 size_t Handle::Take_Carry(char* item, size_t capacity) {
@@ -222,6 +253,7 @@ size_t Handle::Peek(char* out, size_t size) {
         at_end_ = true;
       }
       filled_ += n;
+      Clear_Slack();
     }
   }
   const size_t available = filled_ - position_ < size ? filled_ - position_ : size;
@@ -285,7 +317,7 @@ size_t Handle::Get_Bytes(char* item, size_t size) {
   return got;
 }
 
-bool Handle::End_Of_File() {
+bool Handle::Past_Last_Line() {
   if (file_ == nullptr) throw read_error();
   if (!carry_.empty()) return false;
   while (Fill()) {

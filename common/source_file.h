@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -45,6 +46,22 @@ size_t Plain_Length(const char* begin, size_t size);
 // less.
 enum class Line_Cut { At_Capacity, At_Blank };
 
+// The bytes that a line read drops wherever they occur: CR and the
+// end-of-file character 26.
+inline bool Is_Dropped(char c) { return c == '\r' || c == 26; }
+
+// The two bytes besides the tab that the reader of a line looks for.
+struct Line_Marks {
+  char A;
+  char B;
+};
+
+// What the scan of a line saw, so that its reader need not scan it again.
+struct Line_Facts {
+  size_t First_Marked = 0;  // the first tab, A or B; or the line's length
+  bool Ascii = true;        // no byte above 127
+};
+
 // The kinds of file a source may be: a regular file, a FIFO, or a terminal
 // (a character device for which the terminal test held).
 bool Is_Source_Kind(mode_t mode, bool terminal);
@@ -70,6 +87,13 @@ class Handle {
   // stored. Reading stops at the line end (consumed) or when Item is full (the
   // line end is then left for the next call; see Line_Cut): read_error.
   size_t Get_Line(char* item, size_t capacity, Line_Cut cut = Line_Cut::At_Capacity);
+  // The next line as Get_Line stores it. A line that lies whole in the read
+  // buffer, shorter than Capacity and unchanged by the line rules (the common
+  // case) is seen there in place, not copied; any other is stored in Item.
+  // The view lives until the next read from this handle. Facts tells what
+  // the same scan saw of the line's bytes: read_error.
+  std::string_view Read_Line(char* item, size_t capacity, Line_Cut cut, const Line_Marks& marks,
+                             Line_Facts& facts);
   // With True, a line cut where Item is full (not at a blank) is cut before a
   // UTF-8 character that does not fit whole, which then begins the next piece.
   void Set_Whole_Characters(bool whole) { whole_characters_ = whole; }
@@ -77,19 +101,28 @@ class Handle {
   // and all, and returns how many were read: fewer only at the end of the
   // file. read_error.
   size_t Get_Bytes(char* item, size_t size);
-  // True when no further line can be read: read_error.
-  bool End_Of_File();
+  // True when no further line can be read: read_error. Decided at once
+  // where the next byte is buffered and is not one that the rules drop.
+  bool End_Of_File() {
+    if (position_ < filled_ && carry_.empty() && !Is_Dropped(buffer_[position_])) return false;
+    return Past_Last_Line();
+  }
   void Close();
   bool Is_Open() const { return file_ != nullptr; }
 
  private:
-  static constexpr size_t Buffer_Size = 1 << 16;
+  static constexpr size_t Buffer_Size = 1 << 17;
   // Bytes behind the buffer that the line scan may read (sixteen at a time).
   static constexpr size_t Read_Slack = 16;
 
+  // End_Of_File where the next byte is not at hand or is dropped.
+  bool Past_Last_Line();
   // Makes at least one byte available; false at the end of the file.
   bool Fill() { return position_ < filled_ || Refill(); }
   bool Refill();
+  // The bytes the line scan reads behind the buffered ones hold zeros, not
+  // what an earlier read left there or nothing at all.
+  void Clear_Slack() { std::memset(buffer_ + filled_, 0, Read_Slack); }
   // Moves the characters kept back by a cut into Item; returns how many.
   size_t Take_Carry(char* item, size_t capacity);
   // The rest of a full Item, where the line goes on past it.

@@ -202,14 +202,12 @@ class Expansion {
 
 }  // namespace
 
-void Expand_Line(const Variable::State& variables, char* line, size_t& last, bool utf8) {
-  const Special_Characters special{variables.Variable_Character(), variables.Escape_Character()};
-  // Most lines hold nothing to expand: only the trailing blanks go.
-  const size_t first_special = Next_Special(line, 0, last, special);
-  if (first_special == last) {
-    last = Without_Trailing_Blanks(line, last);
-    return;
-  }
+namespace {
+
+// Expands the line from First_Special on (the first tab, variable or escape
+// character; the text before it is plain).
+void Expand_From(const Variable::State& variables, Special_Characters special, char* line,
+                 size_t& last, size_t first_special, bool utf8) {
   try {
     Expansion expansion(variables, special, utf8);
     expansion.Append(std::string_view(line, first_special));
@@ -220,6 +218,23 @@ void Expand_Line(const Variable::State& variables, char* line, size_t& last, boo
   } catch (...) {
     Messages::Error(Message::M_4_1_C, Messages::Subject{{std::to_string(Line_Length)}});
   }
+}
+
+Special_Characters Special_Characters_Of(const Variable::State& variables) {
+  return {variables.Variable_Character(), variables.Escape_Character()};
+}
+
+}  // namespace
+
+void Expand_Line(const Variable::State& variables, char* line, size_t& last, bool utf8) {
+  const Special_Characters special = Special_Characters_Of(variables);
+  // Most lines hold nothing to expand: only the trailing blanks go.
+  const size_t first_special = Next_Special(line, 0, last, special);
+  if (first_special == last) {
+    last = Without_Trailing_Blanks(line, last);
+    return;
+  }
+  Expand_From(variables, special, line, last, first_special, utf8);
 }
 
 // The name shown in messages keeps its first 100 bytes; in UTF-8 without a
@@ -273,10 +288,13 @@ class Source_Loop::Line_Source {
  public:
   Line_Source(Source_Loop& loop, Source_File::Handle& source) : loop_(loop), source_(source) {}
 
-  // The next line into Line (a buffer of Line_Length characters); False at
-  // the end of the source file, and once the output document could not be
-  // written (reported once; the run ends).
-  bool Next(char* line, size_t& last) {
+  // The next line, in place where it lies (the source's read buffer, the
+  // macro's body) or stored in Line (a buffer of Line_Length characters),
+  // with the position of its first tab, variable or escape character; False
+  // at the end of the source file, and once the output document could not be
+  // written (reported once; the run ends). The view lives until the next
+  // line is read.
+  bool Next(char* line, std::string_view& text, size_t& first_special) {
     if (FOF::Output_Failed(loop_.output_)) return false;
     if (reading_source_ && source_.End_Of_File()) return false;
     if (loop_.line_limit_ >= 0 && ++loop_.lines_read_ > loop_.line_limit_) {
@@ -287,15 +305,20 @@ class Source_Loop::Line_Source {
       reading_source_ = true;
       if (source_.End_Of_File()) return false;
     }
+    const Variable::State& variables = loop_.run_.Variables;
     if (reading_source_) {
-      last = source_.Get_Line(line, Line_Length, Source_File::Line_Cut::At_Blank);
+      const Source_File::Line_Marks marks{variables.Variable_Character(),
+                                          variables.Escape_Character()};
+      Source_File::Line_Facts facts;
+      text = source_.Read_Line(line, Line_Length, Source_File::Line_Cut::At_Blank, marks, facts);
+      first_special = facts.First_Marked;
       Source_Position::Increment_Line_Number();
-      loop_.Note_Utf8_Text(std::string_view(line, last));
+      if (!facts.Ascii) loop_.Note_Utf8_Text(text);
       loop_.macro_calls_in_a_row_ = 0;
     } else {
-      std::string_view macro_line = Macro::Get_Line(macro_);
-      last = macro_line.size() < Line_Length ? macro_line.size() : Line_Length;
-      std::memcpy(line, macro_line.data(), last);
+      text = Macro::Get_Line(macro_);
+      if (text.size() > Line_Length) text = text.substr(0, Line_Length);
+      first_special = Next_Special(text.data(), 0, text.size(), Special_Characters_Of(variables));
     }
     return true;
   }
@@ -353,30 +376,48 @@ void Source_Loop::Command_Line(Line_Source& lines, Source_File::Handle& source,
 
 // With automatic paragraphs, a line after a blank one or starting with a
 // blank begins a paragraph: one line skipped and the paragraph indent.
-void Source_Loop::Text_Line(const char* line, size_t last) {
-  if (run_.Variables.Auto_Paragraph() && (Is_Blank_Like(line[0]) || previous_line_blank_)) {
+void Source_Loop::Text_Line(std::string_view text) {
+  if (run_.Variables.Auto_Paragraph() && (Is_Blank_Like(text[0]) || previous_line_blank_)) {
     FOF::Skip(output_, 1);
     Command::Indent_Paragraph(output_);
   }
-  FOF::Put_Line(output_, std::string_view(line, last));
+  FOF::Put_Line(output_, text);
   Step_Counters();
 }
 
+// A text line without anything to expand goes to the engine from where it
+// was read; a line to expand, and a command line (a command may read further
+// lines of the source, which the view would not outlive), are worked on in
+// the line buffer.
 void Source_Loop::Process_Lines(Source_File::Handle& source) {
   char line[Line_Length];
-  size_t last = 0;
+  std::string_view text;
+  size_t first_special = 0;
   Line_Source lines(*this, source);
-  while (lines.Next(line, last)) {
-    if (Is_Blank_Line(line, last)) {
+  while (lines.Next(line, text, first_special)) {
+    if (Is_Blank_Line(text.data(), text.size())) {
       Blank_Line();
       continue;
     }
-    Expand_Line(run_.Variables, line, last, utf8_text_);
+    const char command_character = run_.Variables.Command_Character();
+    size_t last = text.size();
+    if (first_special < last || text[0] == command_character) {
+      if (text.data() != line) std::memcpy(line, text.data(), last);
+      if (first_special < last) {
+        Expand_From(run_.Variables, Special_Characters_Of(run_.Variables), line, last,
+                    first_special, utf8_text_);
+      } else {
+        last = Without_Trailing_Blanks(line, last);
+      }
+      text = std::string_view(line, last);
+    } else {
+      text = std::string_view(text.data(), Without_Trailing_Blanks(text.data(), last));
+    }
     // An expansion that left nothing still has its old first character here.
-    if (line[0] == run_.Variables.Command_Character()) {
+    if (text.data()[0] == command_character) {
       Command_Line(lines, source, std::string_view(line + 1, last > 0 ? last - 1 : 0));
     } else {
-      Text_Line(line, last);
+      Text_Line(text);
     }
     previous_line_blank_ = false;
   }

@@ -68,7 +68,7 @@ class Source_Loop final : public Command::Source_Processing {
   void Step_Counters();
   void Blank_Line();
   void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view command);
-  void Text_Line(const char* line, size_t last);
+  void Text_Line(std::string_view text);
   void Process_Lines(Source_File::Handle& source);
   void Note_Utf8_Text(std::string_view line);
 

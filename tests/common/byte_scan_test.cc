@@ -90,6 +90,25 @@ size_t Plain_Plain_Length(const char* text, size_t size) {
   return size;
 }
 
+// The line scan as three plain loops: the stop, the first marked byte before
+// it, any byte above 127 before it.
+Byte_Scan::Line_Scan Plain_Scan_Line(const char* text, size_t size, char a, char b) {
+  const size_t stop = Plain_Plain_Length(text, size);
+  const size_t first_marked = Plain_Find_Any_Of(text, stop, '\t', a, b);
+  bool ascii = true;
+  for (size_t i = 0; i < stop; ++i) ascii = ascii && Byte(text[i]) < 0x80;
+  return {stop, first_marked, ascii};
+}
+
+// Scan_Line against the plain loops, field by field.
+void Expect_Scan_As_Plain(const char* text, size_t size, char a, char b) {
+  const Byte_Scan::Line_Scan scan = Byte_Scan::Scan_Line(text, size, a, b);
+  const Byte_Scan::Line_Scan plain = Plain_Scan_Line(text, size, a, b);
+  ASSERT_EQ(scan.Stop, plain.Stop);
+  ASSERT_EQ(scan.First_Marked, plain.First_Marked);
+  ASSERT_EQ(scan.Ascii, plain.Ascii);
+}
+
 // Backgrounds next to the bytes that the marks treat specially.
 const char Backgrounds[] = {' ', '!', '\x1F', '\x80', '\xFF'};
 
@@ -172,6 +191,17 @@ TEST(Byte_Scan, FindAnyOfAsTheByteLoop) {
   });
 }
 
+// Marks of every kind: printable, a control byte that is no line end, a
+// byte above 127, a line end itself (which never counts as marked).
+TEST(Byte_Scan, ScanLineAsTheByteLoops) {
+  const std::pair<char, char> marks[] = {{'@', '\\'}, {'\0', '\x1F'}, {'\xFF', '@'}, {'\n', '\r'}};
+  for (char tail : {'\n', 'x', '@'}) {
+    For_Every_Text(tail, [&marks](const char* text, size_t length, size_t) {
+      for (auto [a, b] : marks) Expect_Scan_As_Plain(text, length, a, b);
+    });
+  }
+}
+
 TEST(Byte_Scan, FirstOutsideAsTheByteLoop) {
   for (auto [low, high] : {std::pair<unsigned char, unsigned char>{0x20, 0x7E}, {0, 0x7F}}) {
     For_Every_Text('x', [low = low, high = high](const char* text, size_t length, size_t) {
@@ -185,6 +215,7 @@ TEST(Byte_Scan, PlainLengthAsTheByteLoop) {
   for (char tail : {'\n', 'x'}) {
     For_Every_Text(tail, [](const char* text, size_t length, size_t) {
       ASSERT_EQ(Source_File::Plain_Length(text, length), Plain_Plain_Length(text, length));
+      Expect_Scan_As_Plain(text, length, '@', '\0');
     });
   }
 }
@@ -208,6 +239,7 @@ TEST(Byte_Scan, RandomTextsAsTheByteLoop) {
     ASSERT_EQ(Byte_Scan::Find_Any_Of(text, length, '\t', '@', '\0'),
               Plain_Find_Any_Of(text, length, '\t', '@', '\0'));
     ASSERT_EQ(Source_File::Plain_Length(text, length), Plain_Plain_Length(text, length));
+    Expect_Scan_As_Plain(text, length, '@', '\0');
     ASSERT_EQ(Byte_Scan::First_Outside(text, length, 0x20, 0x7E),
               Plain_First_Outside(text, length, 0x20, 0x7E));
     for (int first = 0; first < static_cast<int>(length); ++first) {

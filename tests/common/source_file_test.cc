@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,20 +15,35 @@
 namespace {
 
 // The lines of a file as Get_Line delivers them into a buffer of Capacity.
+// Read_Line must deliver the same lines: it is read alongside, from a second
+// handle, and its facts are checked against the plain byte loops.
 std::vector<std::string> Lines_Of(const std::string& bytes, size_t capacity,
                                   Source_File::Line_Cut cut = Source_File::Line_Cut::At_Capacity,
                                   bool whole_characters = false) {
   Temp_Dir dir;
   dir.Write("src", bytes);
   Source_File::Handle file;
+  Source_File::Handle in_place;
   file.Open(dir.Path("src"));
+  in_place.Open(dir.Path("src"));
   file.Set_Whole_Characters(whole_characters);
+  in_place.Set_Whole_Characters(whole_characters);
+  const Source_File::Line_Marks marks{'@', '\\'};
   std::vector<std::string> lines;
   std::string buffer(capacity, '\0');
+  std::string item(capacity, '\0');
   while (!file.End_Of_File()) {
     size_t last = file.Get_Line(buffer.data(), capacity, cut);
     lines.push_back(buffer.substr(0, last));
+    EXPECT_FALSE(in_place.End_Of_File());
+    Source_File::Line_Facts facts;
+    const std::string_view line = in_place.Read_Line(item.data(), capacity, cut, marks, facts);
+    EXPECT_EQ(line, lines.back()) << "line " << lines.size();
+    EXPECT_EQ(facts.First_Marked, std::min(line.size(), line.find_first_of("\t@\\")));
+    EXPECT_EQ(facts.Ascii, std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 128; }));
   }
+  EXPECT_TRUE(in_place.End_Of_File());
   return lines;
 }
 
@@ -120,6 +137,47 @@ TEST(Source_File, WholeCharactersWithCutsAtBlanks) {
   };
   EXPECT_EQ(lines("abcdefghi\xC3\xA9x\n"), (std::vector<std::string>{"abcdefghi", "\xC3\xA9x"}));
   EXPECT_EQ(lines("ab cdefgh\xC3\xA9x\n"), (std::vector<std::string>{"ab", "cdefgh\xC3\xA9x"}));
+}
+
+// Lines of every kind across several read buffers, so that lines run past
+// the buffered bytes at every sort of place: Read_Line as Get_Line (checked by
+// Lines_Of), whatever the cut.
+TEST(Source_File, ReadLineAcrossBuffers) {
+  const char alphabet[] = {'a',  'b',  ' ',  ' ',    '.',  '@',    '\\',   '\t',  '\n',
+                           '\n', '\r', '\f', '\x1a', '\0', '\x80', '\xC3', '\xA9'};
+  std::mt19937 random(31);
+  std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 1);
+  std::uniform_int_distribution<size_t> line_length(0, 420);
+  std::string bytes;
+  while (bytes.size() < 300000) {
+    // Mostly plain lines, some with any byte, some CR LF.
+    const size_t length = line_length(random);
+    const bool mixed = length % 5 == 0;
+    for (size_t i = 0; i < length; ++i)
+      bytes += mixed ? alphabet[pick(random)] : static_cast<char>('a' + i % 7);
+    bytes += length % 3 == 0 ? "\r\n" : "\n";
+  }
+  for (auto cut : {Source_File::Line_Cut::At_Capacity, Source_File::Line_Cut::At_Blank}) {
+    for (bool whole : {false, true}) {
+      EXPECT_FALSE(Lines_Of(bytes, 400, cut, whole).empty());
+      EXPECT_FALSE(Lines_Of(bytes.substr(0, bytes.size() - 1), 400, cut, whole).empty());
+    }
+  }
+}
+
+// A plain line that lies whole in the read buffer is seen where it lies.
+TEST(Source_File, PlainLineReadInPlace) {
+  Temp_Dir dir;
+  dir.Write("src", "plain line\r\n");
+  Source_File::Handle file;
+  file.Open(dir.Path("src"));
+  char item[400];
+  Source_File::Line_Facts facts;
+  const std::string_view line =
+      file.Read_Line(item, sizeof item, Source_File::Line_Cut::At_Blank, {'@', '\\'}, facts);
+  EXPECT_EQ(line, "plain line");
+  EXPECT_NE(line.data(), item);
+  EXPECT_TRUE(file.End_Of_File());
 }
 
 // Raw bytes go on where the lines read so far stopped, past the read buffer
