@@ -160,12 +160,24 @@ std::string_view Get_Line(Macro_Handle macro) {
   return macro->Lines[macro->Cursor++].View();
 }
 
+namespace {
+
+// Sets a parameter, unless it already holds that value (most calls give the
+// same words, or none, as the one before): the store is left as it is then,
+// which is what setting it would leave.
+void Set_Parameter(Variable::State& variables, char digit, std::string_view value) {
+  const std::string_view name(&digit, 1);
+  if (!value.empty() && variables.Get_Var(name) == value) return;
+  variables.Set_Var(name, value);
+}
+
+}  // namespace
+
 void Define_Parameters(Variable::State& variables, std::string_view name,
                        std::string_view arguments) {
   constexpr int Word_Parameters = 8;
   try {
-    char parameter_name = '0';
-    variables.Set_Var(std::string_view(&parameter_name, 1), name);
+    Set_Parameter(variables, '0', name);
     size_t position = 0;
     int parameter = 1;
     for (; parameter <= Word_Parameters + 1; ++parameter) {
@@ -176,16 +188,14 @@ void Define_Parameters(Variable::State& variables, std::string_view name,
         end = position;
         while (end < arguments.size() && !Is_Blank_Like(arguments[end])) ++end;
       }
-      parameter_name = static_cast<char>('0' + parameter);
-      variables.Set_Var(std::string_view(&parameter_name, 1),
-                        arguments.substr(position, end - position));
+      Set_Parameter(variables, static_cast<char>('0' + parameter),
+                    arguments.substr(position, end - position));
       position = end;
     }
     // Parameters without a word hold a blank, so that referring to one gives
     // nothing visible instead of "variable not found".
     for (; parameter <= Word_Parameters + 1; ++parameter) {
-      parameter_name = static_cast<char>('0' + parameter);
-      variables.Set_Var(std::string_view(&parameter_name, 1), " ");
+      Set_Parameter(variables, static_cast<char>('0' + parameter), " ");
     }
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_J);
