@@ -193,6 +193,10 @@ TEST_F(Macro_Test, DefineParameters) {
       {"  x\ty  ", {"x", "y", " ", " ", " ", " ", " ", " ", " "}},
       {"1 2 3 4 5 6 7 8 9", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"1 2 3 4 5 6 7 8   nine  ten  ", {"1", "2", "3", "4", "5", "6", "7", "8", "nine  ten  "}},
+      // Calls in a row with the same words, and back to fewer.
+      {"1 2 3", {"1", "2", "3", " ", " ", " ", " ", " ", " "}},
+      {"1 2 3", {"1", "2", "3", " ", " ", " ", " ", " ", " "}},
+      {"1", {"1", " ", " ", " ", " ", " ", " ", " ", " "}},
   };
   for (const Parameter_Case& c : cases) {
     SCOPED_TRACE(c.arguments);
