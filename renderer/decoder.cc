@@ -65,6 +65,13 @@ void Decoder::Feed(const unsigned char* bytes, std::size_t count) {
         i += taken;
         continue;
       }
+    } else if (carry_length_ == 0 && !pending_cr_ && Is_Printable_Ascii(bytes[i])) {
+      i += Take_Printable_Run(bytes + i, count - i);
+      continue;
+    }
+    if (bytes[i] == Backspace_Code && carry_length_ == 0 && !pending_cr_) {
+      i += Take_Backspaces(bytes + i, count - i);
+      continue;
     }
     Take_Byte(bytes[i++]);
   }
@@ -84,7 +91,7 @@ bool Decoder::At_Line_Start() const {
 std::size_t Decoder::Take_Plain_Line(const unsigned char* bytes, std::size_t count) {
   const char* text = reinterpret_cast<const char*>(bytes);
   std::size_t length = Byte_Scan::First_Outside(text, std::min(count, Max_Columns + 1), 0x20, 0x7E);
-  if (length > Max_Columns || length == 0) return 0;
+  if (length > Max_Columns) return 0;
   if (on_plain_ && length < count) {
     std::size_t end = length;
     if (bytes[end] == Carriage_Return_Code && end + 1 < count) ++end;
@@ -96,7 +103,7 @@ std::size_t Decoder::Take_Plain_Line(const unsigned char* bytes, std::size_t cou
     }
   }
   // A line handed over in pieces takes its characters one by one.
-  if (piece_columns_ > 0 && length >= piece_columns_ + Kept_Columns) return 0;
+  if (length == 0 || (piece_columns_ > 0 && length >= piece_columns_ + Kept_Columns)) return 0;
   std::vector<Cell>& cells = line_.Cells;
   for (std::size_t i = 0; i < length; ++i) {
     Cell cell;
@@ -108,6 +115,59 @@ std::size_t Decoder::Take_Plain_Line(const unsigned char* bytes, std::size_t cou
   page_open_ = true;
   marks_open_ = cells.back().Kind == Cell_Kind::Character;
   marks_cell_ = length - 1;
+  return length;
+}
+
+// Printable ASCII inside a line, with no UTF-8 sequence or CR pending: each
+// character is written as Take_Code would write it, those that go onto the
+// end of the line outside an overstrike group as cells at once. The bytes
+// taken (at least one).
+std::size_t Decoder::Take_Printable_Run(const unsigned char* bytes, std::size_t count) {
+  const std::size_t length =
+      Byte_Scan::First_Outside(reinterpret_cast<const char*>(bytes), count, 0x20, 0x7E);
+  in_backspaces_ = false;
+  page_open_ = true;
+  std::vector<Cell>& cells = line_.Cells;
+  std::size_t appended = 0;
+  if (!group_active_ && cursor_ == cells.size()) {
+    // Stop short of the most columns and of a piece to hand over: the
+    // characters from there on go one by one.
+    std::size_t room = Max_Columns - std::min(Max_Columns, handed_ + cursor_);
+    if (piece_columns_ > 0) {
+      const std::size_t piece_end = piece_columns_ + Kept_Columns;
+      room = std::min(room, piece_end - std::min(piece_end, cells.size() + 1));
+    }
+    appended = std::min(length, room);
+    for (std::size_t i = 0; i < appended; ++i) {
+      Cell cell;
+      cell.Code = bytes[i];
+      cell.Kind = bytes[i] == ' ' ? Cell_Kind::Blank : Cell_Kind::Character;
+      cells.push_back(cell);
+    }
+    if (appended > 0) {
+      cursor_ += appended;
+      marks_open_ = cells.back().Kind == Cell_Kind::Character;
+      marks_cell_ = cells.size() - 1;
+    }
+  }
+  for (std::size_t i = appended; i < length; ++i) Write(bytes[i], 1);
+  return length;
+}
+
+// A run of backspaces, with no UTF-8 sequence or CR pending, as Backspace
+// takes them one by one. The bytes taken (at least one).
+std::size_t Decoder::Take_Backspaces(const unsigned char* bytes, std::size_t count) {
+  std::size_t length = 1;
+  while (length < count && bytes[length] == Backspace_Code) ++length;
+  marks_open_ = false;
+  if (!in_backspaces_) {
+    Finish_Group();
+    in_backspaces_ = true;
+    group_end_ = cursor_;
+  }
+  cursor_ -= std::min(cursor_, length);
+  group_start_ = cursor_;
+  group_active_ = group_start_ < group_end_;
   return length;
 }
 
@@ -123,6 +183,7 @@ void Decoder::Take_Byte(unsigned char byte) {
     }
     carry_needed_ = Sequence_Length(byte);
     if (carry_needed_ == 0) {
+      saw_invalid_ = true;
       Take_Code(Raw_Byte + byte);
       return;
     }
@@ -146,6 +207,7 @@ void Decoder::Take_Byte(unsigned char byte) {
 }
 
 void Decoder::Flush_Carry_Raw() {
+  saw_invalid_ = true;
   int length = carry_length_;
   carry_length_ = 0;
   for (int i = 0; i < length; ++i) Take_Code(Raw_Byte + carry_[i]);
@@ -506,15 +568,16 @@ void Runs_Of(const Line& line, std::vector<Run>& runs) {
   }
 }
 
-void Append_Utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-    return;
-  }
+char* Put_Multibyte_Utf8(char* at, char32_t code) {
   if (code >= Raw_Byte) code = Replacement_Character;
-  utf8proc_uint8_t bytes[4];
-  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
-  out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  utf8proc_ssize_t length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code),
+                                                 reinterpret_cast<utf8proc_uint8_t*>(at));
+  return at + length;
+}
+
+void Append_Utf8(std::string& out, char32_t code) {
+  char bytes[Most_Utf8_Bytes];
+  out.append(bytes, static_cast<std::size_t>(Put_Utf8(bytes, code) - bytes));
 }
 
 std::string Printable_Text(std::string_view text) {
@@ -537,19 +600,24 @@ std::string Printable_Text(std::string_view text) {
   return printable;
 }
 
-void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell) {
+char* Put_Cell_Utf8(char* at, const Line& line, const Cell& cell) {
   switch (cell.Kind) {
     case Cell_Kind::Wide_Rest:
-      return;
+      return at;
     case Cell_Kind::Character:
-      Append_Utf8(out, cell.Code);
+      at = Put_Utf8(at, cell.Code);
       for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
-        Append_Utf8(out, line.Marks[cell.Mark_Start + m]);
-      return;
+        at = Put_Utf8(at, line.Marks[cell.Mark_Start + m]);
+      return at;
     default:
-      out.push_back(' ');
-      return;
+      *at = ' ';
+      return at + 1;
   }
+}
+
+void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell) {
+  char bytes[Most_Utf8_Bytes * (1 + Decoder::Max_Marks)];
+  out.append(bytes, static_cast<std::size_t>(Put_Cell_Utf8(bytes, line, cell) - bytes));
 }
 
 }  // namespace Renderer

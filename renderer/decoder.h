@@ -81,11 +81,25 @@ struct Run {
 // The runs of a line, into RUNS (cleared first, storage kept).
 void Runs_Of(const Line& line, std::vector<Run>& runs);
 
+// The most bytes a code point takes in UTF-8.
+inline constexpr std::size_t Most_Utf8_Bytes = 4;
+
+// Writes the UTF-8 form of a code point (Raw_Byte values as U+FFFD) at AT,
+// which has room for Most_Utf8_Bytes; returns the end of what it wrote.
+char* Put_Multibyte_Utf8(char* at, char32_t code);
+inline char* Put_Utf8(char* at, char32_t code) {
+  if (code >= 0x80) return Put_Multibyte_Utf8(at, code);
+  *at = static_cast<char>(code);
+  return at + 1;
+}
+
 // Appends the UTF-8 form of a code point (Raw_Byte values as U+FFFD).
 void Append_Utf8(std::string& out, char32_t code);
 
-// Appends what a cell shows in UTF-8: blanks for blank and tab columns,
-// nothing for the second column of a wide character.
+// What a cell shows in UTF-8: blanks for blank and tab columns, nothing for
+// the second column of a wide character. Put_Cell_Utf8 writes it at AT,
+// with room for Most_Utf8_Bytes for the cell and for each of its marks.
+char* Put_Cell_Utf8(char* at, const Line& line, const Cell& cell);
 void Append_Cell_Utf8(std::string& out, const Line& line, const Cell& cell);
 
 // Bytes and code points that a printer does not print.
@@ -162,10 +176,21 @@ class Decoder {
   // the pieces of a long line share it.
   std::size_t Line_In_Page() const { return page_.Line_Count + 1; }
 
+  // Read as UTF-8: a byte met so far was not part of valid UTF-8 (the input
+  // is no UTF-8 file, as Utf8_Check would tell).
+  bool Saw_Invalid() const { return saw_invalid_; }
+
+  // Reads the bytes from here on as UTF-8 or not. Only while every byte fed
+  // so far was ASCII, which both encodings read alike: for an input whose
+  // encoding is settled at its first byte above 127.
+  void Read_As_Utf8(bool utf8) { utf8_ = utf8; }
+
  private:
   void Take_Byte(unsigned char byte);
   bool At_Line_Start() const;
   std::size_t Take_Plain_Line(const unsigned char* bytes, std::size_t count);
+  std::size_t Take_Printable_Run(const unsigned char* bytes, std::size_t count);
+  std::size_t Take_Backspaces(const unsigned char* bytes, std::size_t count);
   void Flush_Carry_Raw();
   void Take_Code(char32_t code);
   void Backspace();
@@ -214,13 +239,19 @@ class Decoder {
   unsigned char carry_[4] = {};
   int carry_length_ = 0;
   int carry_needed_ = 0;
+  bool saw_invalid_ = false;
 };
+
+// Printable ASCII, codes 32 to 126: one column, no control, in either encoding.
+inline bool Is_Printable_Ascii(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
 
 // Tells whether bytes are valid UTF-8, fed in pieces like the decoder.
 class Utf8_Check {
  public:
   void Feed(const unsigned char* bytes, std::size_t count);
   bool Finish() const;
+  // A byte fed so far is not part of valid UTF-8: Finish will say false.
+  bool Failed() const { return !valid_; }
 
  private:
   bool valid_ = true;

@@ -23,15 +23,18 @@ constexpr double Classic_Pitch = 12.0;
 constexpr double Smallest_Pitch = 2.0;
 constexpr double Smallest_Size = 0.5;
 
-// The text form writes code points in the input's own encoding.
-void Append_Native(std::string& out, char32_t code, bool utf8) {
+// The text form writes code points in the input's own encoding, at AT
+// (room for Most_Utf8_Bytes).
+char* Put_Native(char* at, char32_t code, bool utf8) {
   if (code >= Raw_Byte) {
-    out.push_back(static_cast<char>(code - Raw_Byte));
-  } else if (!utf8) {
-    out.push_back(static_cast<char>(code));
-  } else {
-    Append_Utf8(out, code);
+    *at = static_cast<char>(code - Raw_Byte);
+    return at + 1;
   }
+  if (!utf8) {
+    *at = static_cast<char>(code);
+    return at + 1;
+  }
+  return Put_Utf8(at, code);
 }
 
 // The error of the output file's first failed write, as the output layer
@@ -114,38 +117,39 @@ void Ansi_Writer::Put_Plain_Line(std::string_view text, std::size_t) {
 }
 
 void Text_Writer::Put_Line(const Line& line, std::size_t) {
-  std::string& text = text_;
-  text.clear();
+  // At most one code point per cell, mark and control, and the line end.
+  char* at = room_.Make(
+      Most_Utf8_Bytes * (line.Cells.size() + line.Marks.size() + line.Controls.size()) + 1);
   std::size_t control = 0;
   bool in_tab = false;
   for (std::size_t c = 0; c < line.Cells.size(); ++c) {
     while (control < line.Controls.size() && line.Controls[control].Column <= c)
-      Append_Native(text, line.Controls[control++].Code, utf8_);
+      at = Put_Native(at, line.Controls[control++].Code, utf8_);
     const Cell& cell = line.Cells[c];
     switch (cell.Kind) {
       case Cell_Kind::Tab_Start:
-        text.push_back('\t');
+        *at++ = '\t';
         in_tab = true;
         continue;
       case Cell_Kind::Tab_Fill:
-        if (!in_tab) text.push_back(' ');
+        if (!in_tab) *at++ = ' ';
         continue;
       case Cell_Kind::Blank:
-        text.push_back(' ');
+        *at++ = ' ';
         break;
       case Cell_Kind::Wide_Rest:
         break;
       case Cell_Kind::Character:
-        Append_Native(text, cell.Code, utf8_);
+        at = Put_Native(at, cell.Code, utf8_);
         for (std::uint16_t m = 0; m < cell.Mark_Count; ++m)
-          Append_Native(text, line.Marks[cell.Mark_Start + m], utf8_);
+          at = Put_Native(at, line.Marks[cell.Mark_Start + m], utf8_);
         break;
     }
     in_tab = false;
   }
-  while (control < line.Controls.size()) Append_Native(text, line.Controls[control++].Code, utf8_);
-  if (line.Ended) text.push_back('\n');
-  out_.Put(text);
+  while (control < line.Controls.size()) at = Put_Native(at, line.Controls[control++].Code, utf8_);
+  if (line.Ended) *at++ = '\n';
+  out_.Put(room_.Text(at));
 }
 
 void Text_Writer::End_Page(const Page& page) {
@@ -153,20 +157,27 @@ void Text_Writer::End_Page(const Page& page) {
 }
 
 void Ansi_Writer::Put_Line(const Line& line, std::size_t) {
-  text_.clear();
   Runs_Of(line, runs_);
+  std::string_view start;
+  constexpr std::string_view Reset = "\x1b[0m";
+  // The cells and their marks, and for each run its start and reset.
+  char* at = room_.Make(Most_Utf8_Bytes * (line.Cells.size() + line.Marks.size()) +
+                        runs_.size() * (sizeof "\x1b[1;4m" + Reset.size()) + 1);
   for (const Run& run : runs_) {
     if (run.Attributes == (Bold | Underline))
-      text_ += "\x1b[1;4m";
+      start = "\x1b[1;4m";
     else if (run.Attributes == Bold)
-      text_ += "\x1b[1m";
+      start = "\x1b[1m";
     else if (run.Attributes == Underline)
-      text_ += "\x1b[4m";
-    for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Utf8(text_, line, line.Cells[c]);
-    if (run.Attributes != 0) text_ += "\x1b[0m";
+      start = "\x1b[4m";
+    else
+      start = "";
+    at = std::copy(start.begin(), start.end(), at);
+    for (std::size_t c = run.First; c < run.End; ++c) at = Put_Cell_Utf8(at, line, line.Cells[c]);
+    if (run.Attributes != 0) at = std::copy(Reset.begin(), Reset.end(), at);
   }
-  if (line.Ended) text_.push_back('\n');
-  out_.Put(text_);
+  if (line.Ended) *at++ = '\n';
+  out_.Put(room_.Text(at));
 }
 
 void Ansi_Writer::End_Page(const Page& page) {

@@ -35,6 +35,23 @@ struct pdf_error : std::exception {
   const char* what() const noexcept override { return "pdf_error"; }
 };
 
+// Room for the bytes of one line, written through a pointer: Make gives
+// room for at least MOST bytes (kept from line to line), Text what was
+// written up to END.
+class Byte_Room {
+ public:
+  char* Make(std::size_t most) {
+    if (bytes_.size() < most) bytes_.resize(most);
+    return bytes_.data();
+  }
+  std::string_view Text(const char* end) const {
+    return {bytes_.data(), static_cast<std::size_t>(end - bytes_.data())};
+  }
+
+ private:
+  std::vector<char> bytes_;
+};
+
 // Each form is created once, gets every line and every page end in order,
 // and Close ends the document.
 class Form_Writer {
@@ -79,11 +96,14 @@ class Text_Writer : public Form_Writer {
   void Put_Plain_Line(std::string_view text, std::size_t page_number) override;
   void End_Page(const Page& page) override;
   void Close() override { out_.Flush(); }
+  // The encoding of what comes from here on: while only ASCII has been
+  // written, which both write alike.
+  void Read_As_Utf8(bool utf8) { utf8_ = utf8; }
 
  private:
   bool utf8_;
   Output& out_;
-  std::string text_;
+  Byte_Room room_;
 };
 
 // The terminal form writes UTF-8 with SGR attributes.
@@ -98,7 +118,7 @@ class Ansi_Writer : public Form_Writer {
  private:
   Output& out_;
   std::vector<Run> runs_;
-  std::string text_;
+  Byte_Room room_;
 };
 
 class Html_Writer : public Form_Writer {
@@ -114,7 +134,7 @@ class Html_Writer : public Form_Writer {
   // The start of a line (its page opened, its link begun): the link's
   // target sheet, or 0; and its end.
   std::size_t Begin_Line(std::size_t page_number);
-  void End_Line(std::size_t target);
+  void End_Line(char* at, std::size_t target);
   void Put_Outline();
   Output& out_;
   const Document_Map* map_ = nullptr;
@@ -123,6 +143,7 @@ class Html_Writer : public Form_Writer {
   std::size_t pages_ = 0;
   std::vector<Run> runs_;
   std::string text_;
+  Byte_Room room_;
 };
 
 // The PDF form: one sheet per page (a page longer than a sheet goes on over

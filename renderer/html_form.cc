@@ -54,28 +54,56 @@ void Append_Family(std::string& out, std::string_view family) {
 }
 
 // Text of the page: "&", "<" and ">" as references, everything else as it
-// stands.
-void Append_Page_Text(std::string& out, std::string_view text) {
+// stands. The reference of a byte, or "" for a byte that stands as it is.
+std::string_view Reference_Of(char byte) {
+  switch (byte) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return "";
+  }
+}
+// The most bytes a byte of text takes as a reference.
+constexpr std::size_t Most_Reference_Bytes = 5;
+
+// Writes TEXT as text of the page at AT, with room for Most_Reference_Bytes
+// per byte; returns the end of what it wrote.
+char* Put_Page_Text(char* at, std::string_view text) {
   while (!text.empty()) {
     std::size_t plain = Byte_Scan::Find_Any_Of(text.data(), text.size(), '&', '<', '>');
-    out.append(text.data(), plain);
-    if (plain == text.size()) return;
-    out += text[plain] == '&' ? "&amp;" : text[plain] == '<' ? "&lt;" : "&gt;";
+    at = std::copy_n(text.data(), plain, at);
+    if (plain == text.size()) return at;
+    std::string_view reference = Reference_Of(text[plain]);
+    at = std::copy(reference.begin(), reference.end(), at);
     text.remove_prefix(plain + 1);
   }
+  return at;
 }
 
-// The escaped UTF-8 text of a cell.
+// The escaped UTF-8 text of a cell, at AT: room for Most_Reference_Bytes,
+// and Most_Utf8_Bytes for each code point of the cell.
 // A non-character is left out: it is an error in an HTML page.
-void Append_Cell_Html(std::string& out, const Line& line, const Cell& cell) {
-  if (cell.Kind == Cell_Kind::Character && Is_Noncharacter(cell.Code)) return;
+char* Put_Cell_Html(char* at, const Line& line, const Cell& cell) {
+  if (cell.Kind == Cell_Kind::Character && Is_Noncharacter(cell.Code)) return at;
   if (cell.Kind == Cell_Kind::Character && cell.Mark_Count == 0 && cell.Code < 0x80) {
-    char code = static_cast<char>(cell.Code);
-    Append_Page_Text(out, std::string_view(&code, 1));
-    return;
+    const char code = static_cast<char>(cell.Code);
+    std::string_view reference = Reference_Of(code);
+    if (reference.empty()) {
+      *at = code;
+      return at + 1;
+    }
+    return std::copy(reference.begin(), reference.end(), at);
   }
-  Append_Cell_Utf8(out, line, cell);
+  return Put_Cell_Utf8(at, line, cell);
 }
+
+// What ends a line: its link's end and the line end.
+constexpr std::string_view Link_End = "</a>";
+constexpr std::size_t Most_Line_End_Bytes = Link_End.size() + 1;
 
 }  // namespace
 
@@ -211,30 +239,39 @@ std::size_t Html_Writer::Begin_Line(std::size_t page_number) {
   return target;
 }
 
-void Html_Writer::End_Line(std::size_t target) {
-  if (target != 0) text_ += "</a>";
-  text_.push_back('\n');
-  out_.Put(text_);
+// The line written up to AT, in the room that Begin_Line's text was copied
+// into first.
+void Html_Writer::End_Line(char* at, std::size_t target) {
+  if (target != 0) at = std::copy(Link_End.begin(), Link_End.end(), at);
+  *at++ = '\n';
+  out_.Put(room_.Text(at));
 }
 
 void Html_Writer::Put_Line(const Line& line, std::size_t page_number) {
   const std::size_t target = Begin_Line(page_number);
   Runs_Of(line, runs_);
+  constexpr std::string_view Tags = "<b><u></u></b>";
+  char* at = room_.Make(text_.size() + Most_Reference_Bytes * line.Cells.size() +
+                        Most_Utf8_Bytes * line.Marks.size() + Tags.size() * runs_.size() +
+                        Most_Line_End_Bytes);
+  at = std::copy(text_.begin(), text_.end(), at);
+  auto put = [&at](std::string_view tag) { at = std::copy(tag.begin(), tag.end(), at); };
   for (const Run& run : runs_) {
-    if (run.Attributes & Bold) text_ += "<b>";
-    if (run.Attributes & Underline) text_ += "<u>";
-    for (std::size_t c = run.First; c < run.End; ++c) Append_Cell_Html(text_, line, line.Cells[c]);
-    if (run.Attributes & Underline) text_ += "</u>";
-    if (run.Attributes & Bold) text_ += "</b>";
+    if (run.Attributes & Bold) put("<b>");
+    if (run.Attributes & Underline) put("<u>");
+    for (std::size_t c = run.First; c < run.End; ++c) at = Put_Cell_Html(at, line, line.Cells[c]);
+    if (run.Attributes & Underline) put("</u>");
+    if (run.Attributes & Bold) put("</b>");
   }
-  End_Line(target);
+  End_Line(at, target);
 }
 
 // A plain line is one run without attributes: its bytes, escaped.
 void Html_Writer::Put_Plain_Line(std::string_view text, std::size_t page_number) {
   const std::size_t target = Begin_Line(page_number);
-  Append_Page_Text(text_, text);
-  End_Line(target);
+  char* at = room_.Make(text_.size() + Most_Reference_Bytes * text.size() + Most_Line_End_Bytes);
+  at = std::copy(text_.begin(), text_.end(), at);
+  End_Line(Put_Page_Text(at, text), target);
 }
 
 void Html_Writer::End_Page(const Page& page) {

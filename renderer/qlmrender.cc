@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/byte_scan.h"
 #include "common/output_file.h"
 #include "common/source_file.h"
 #include "renderer/decoder.h"
@@ -293,6 +294,8 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   const std::string& Name() const { return name_; }
+  // A regular file: read again from its start, or looked ahead in.
+  bool Seekable() const { return seekable_; }
 
   // True when NAME (its link followed) is the file being read.
   bool Is(const std::string& name) const {
@@ -334,6 +337,25 @@ class Input {
           throw file_error("temporary file", errno);
       }
       take(buffer_, static_cast<std::size_t>(count));
+    }
+  }
+
+  // Feeds CHECK the bytes of a regular file from FROM_HERE (else from its
+  // start) to its end, until the check fails, without moving where the
+  // reading goes on.
+  void Check_Ahead(bool from_here, Utf8_Check& check) {
+    off_t offset = from_here ? lseek(fd_, 0, SEEK_CUR) : 0;
+    if (offset < 0) throw file_error(name_, errno);
+    std::vector<unsigned char> buffer(sizeof buffer_);
+    while (!check.Failed()) {
+      ssize_t count = pread(fd_, buffer.data(), buffer.size(), offset);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        throw file_error(name_, errno);
+      }
+      if (count == 0) break;
+      check.Feed(buffer.data(), static_cast<std::size_t>(count));
+      offset += count;
     }
   }
 
@@ -474,6 +496,7 @@ Page_Map Read_Map(const std::string& name) {
 struct Input_Measure {
   Document_Measure Measure;
   bool Utf8 = false;
+  bool Settled = true;  // Utf8 is known (else it is found at the first byte above 127)
   unsigned long long Bytes = 0;
 };
 
@@ -526,6 +549,13 @@ int Render(const Options& options) {
     form_options.Creation_Date = Creation_Date();
   }
 
+  // The text forms of regular files are written in one reading: ASCII reads
+  // alike in both encodings, so an input's encoding is needed only at its
+  // first byte above 127, and is found then by looking ahead in the file.
+  const bool settle_late = automatic && !measured &&
+                           std::all_of(inputs.begin(), inputs.end(),
+                                       [](const auto& input) { return input->Seekable(); });
+
   // The first reading: the encoding, and the measure of the document as
   // UTF-8 when it may be read so. A document that turns out not to be valid
   // UTF-8 is measured again, as Latin-1.
@@ -533,10 +563,15 @@ int Render(const Options& options) {
   // The PDF wraps long lines into rows: a line is handed over in pieces of
   // whole rows (and whole tabs), each drawn as it comes.
   std::size_t piece_columns = form == Form::Pdf ? wrap * 8 * 64 : 0;
-  auto measure = [&](Input& input, bool as_utf8, Utf8_Check* check, unsigned long long& bytes) {
+  // CHECK: tell whether the input is UTF-8 (in VALID); the decoder of a
+  // measured form tells it from the bytes it could not read as UTF-8, and
+  // stops at the first, since the measure is then taken again.
+  auto measure = [&](Input& input, bool as_utf8, bool check, unsigned long long& bytes,
+                     bool& valid) {
     Document_Measure result;
     result.Wrap_Columns = wrap;
     std::optional<Decoder> decoder;
+    std::optional<Utf8_Check> checker;
     if (measured) {
       decoder.emplace(
           as_utf8, [&result](const Line& line, std::size_t) { result.Add_Line(line); },
@@ -544,30 +579,37 @@ int Render(const Options& options) {
       decoder->Hand_Over_Long_Lines(piece_columns);
       decoder->Take_Plain_Lines(
           [&result](std::string_view text, std::size_t) { result.Add_Plain_Line(text.size()); });
+    } else if (check) {
+      checker.emplace();
     }
+    auto decoding = [&] { return decoder && !(check && decoder->Saw_Invalid()); };
     bytes = 0;
     input.Read_All(true, [&](const unsigned char* bytes_read, std::size_t count) {
       bytes += count;
-      if (check != nullptr) check->Feed(bytes_read, count);
-      if (decoder) decoder->Feed(bytes_read, count);
+      if (checker) checker->Feed(bytes_read, count);
+      if (decoding()) decoder->Feed(bytes_read, count);
     });
-    if (decoder) decoder->Finish();
+    if (decoding()) decoder->Finish();
+    valid = checker ? checker->Finish() : !(decoder && decoder->Saw_Invalid());
     return result;
   };
   std::vector<Input_Measure> found(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     Input_Measure& input = found[i];
     input.Utf8 = options.Input_Encoding == Encoding::Utf_8;
-    if (automatic) {
-      Utf8_Check check;
-      input.Measure = measure(*inputs[i], true, &check, input.Bytes);
-      input.Utf8 = check.Finish();
-      if (!input.Utf8 && measured) input.Measure = measure(*inputs[i], false, nullptr, input.Bytes);
+    if (settle_late) {
+      input.Settled = false;
+    } else if (automatic) {
+      input.Measure = measure(*inputs[i], true, true, input.Bytes, input.Utf8);
+      bool unused = false;
+      if (!input.Utf8 && measured)
+        input.Measure = measure(*inputs[i], false, false, input.Bytes, unused);
     } else if (measured) {
-      input.Measure = measure(*inputs[i], input.Utf8, nullptr, input.Bytes);
+      bool unused = false;
+      input.Measure = measure(*inputs[i], input.Utf8, false, input.Bytes, unused);
     }
   }
-  form_options.Utf8 = found.front().Utf8;
+  form_options.Utf8 = found.front().Utf8 || settle_late;
   form_options.Measure = found.front().Measure;
   for (std::size_t i = 1; i < found.size(); ++i) {
     Merge(form_options.Measure, found[i].Measure);
@@ -596,6 +638,7 @@ int Render(const Options& options) {
   Output& out = target.Out();
   std::unique_ptr<Form_Writer> writer;
   Pdf_Writer* pdf = nullptr;
+  Text_Writer* text_writer = nullptr;
   switch (form) {
     case Form::Pdf:
       writer = std::make_unique<Pdf_Writer>(form_options, *fonts, out);
@@ -609,8 +652,31 @@ int Render(const Options& options) {
       break;
     case Form::Text:
       writer = std::make_unique<Text_Writer>(form_options.Utf8, out);
+      text_writer = static_cast<Text_Writer*>(writer.get());
       break;
   }
+  // An input found at its first byte above 127 to be UTF-8 or not. The text
+  // form writes UTF-8 when any input is UTF-8: the inputs before were ASCII
+  // only, so this one and those after it tell, once.
+  bool form_settled = false;
+  auto settle = [&](std::size_t i, const unsigned char* rest, std::size_t count) {
+    Utf8_Check check;
+    check.Feed(rest, count);
+    inputs[i]->Check_Ahead(true, check);
+    found[i].Utf8 = check.Finish();
+    found[i].Settled = true;
+    if (form_settled) return;
+    form_settled = true;
+    bool any = i > 0 || found[i].Utf8;
+    for (std::size_t k = i + 1; k < inputs.size() && !any; ++k) {
+      Utf8_Check whole;
+      inputs[k]->Check_Ahead(false, whole);
+      found[k].Utf8 = whole.Finish();
+      found[k].Settled = true;
+      any = found[k].Utf8;
+    }
+    if (text_writer != nullptr) text_writer->Read_As_Utf8(any);
+  };
   try {
     // The sheets of each input follow those of the inputs before it.
     std::size_t sheets_before = 0;
@@ -641,9 +707,25 @@ int Render(const Options& options) {
         writer->Put_Plain_Line(text, sheets_before + page_number);
       });
       inputs[i]->Read_All(false, [&](const unsigned char* bytes, std::size_t count) {
+        if (!found[i].Settled) {
+          const std::size_t ascii =
+              Byte_Scan::First_Outside(reinterpret_cast<const char*>(bytes), count, 0, 0x7F);
+          if (ascii < count) {
+            decoder.Feed(bytes, ascii);
+            settle(i, bytes + ascii, count - ascii);
+            decoder.Read_As_Utf8(found[i].Utf8);
+            bytes += ascii;
+            count -= ascii;
+          }
+        }
         decoder.Feed(bytes, count);
       });
       decoder.Finish();
+      // An input of ASCII only is valid UTF-8.
+      if (!found[i].Settled) {
+        found[i].Utf8 = true;
+        found[i].Settled = true;
+      }
       sheets_before += sheets;
     }
     writer->Close();

@@ -165,6 +165,26 @@ const Decoder_Case Cases[] = {
      true},
     {"C1 control in UTF-8", "a\\xc2\\x85b", "a{85}b", true},
     {"a mark with no character", "\\xcc\\x81a", "a", true},
+    // A run of printable ASCII inside a line meets each byte that ends it,
+    // and goes on after it: characters then taken as cells at once or one
+    // by one (onto the line, into a group, over a CR) give the same cells.
+    {"run, then backspaces, run past the group", "ab\\b\\bcdef", "cdef", false},
+    {"run inside a group, then the line's end", "abcd\\b\\b\\b_\\sdx", "a[u:b]cdx", false},
+    {"run after a CR, longer than the line", "abc\\rxyzw", "xyzw", false},
+    {"run, tab, run", "abc\\tdef", "abc>----def", false},
+    {"run, control, run", "ab\\x01cd\\x7fe", "ab{01}cd{7F}e", false},
+    {"run, form feed, run", "ab\\fcd", "ab# / cd", false},
+    {"run, mark on its last character", "abc\\xcc\\x81d",
+     "abc\xcc\x81"
+     "d",
+     true},
+    {"run, invalid byte, run", "ab\\xffcd", "ab{!FF}cd", true},
+    {"run, Latin-1 byte, run", "ab\\xe9cd",
+     "ab\xc3\xa9"
+     "cd",
+     false},
+    {"run, NUL, run", "ab\\x00cd", "ab{00}cd", false},
+    {"backspaces at line start, then a run", "\\b\\b\\bab\\b\\b__", "[u:ab]", false},
 };
 
 TEST(Decoder, Table) {

@@ -591,6 +591,26 @@ def check_utf8(render):
             fail("a Latin-1 pipe does not come out as Latin-1 text: %r" % shown)
         if font_families(os.path.join(work, "l.pdf")) != {"DejaVuSansMono"}:
             fail("Latin-1 text is not drawn in the same font as any other")
+        # The encoding is that of the whole input, also where the first byte
+        # above 127 comes after many lines of ASCII and the one that is no
+        # UTF-8 comes later still: "caf" + C3 A9 underlined by one BS _ is an
+        # underlined e-acute in UTF-8, and Latin-1 A-tilde then an underlined
+        # copyright sign (written in UTF-8 by the terminal form).
+        ascii = b"ascii line\r\n" * 20000
+        under = b"caf\xc3\xa9\b_\r\n"
+        for name, tail, shown in [
+            ("late-utf8.txt", b"", b"caf\x1b[4m\xc3\xa9\x1b[0m\n"),
+            ("late-latin.txt", b"\xe9\r\n", b"caf\xc3\x83\x1b[4m\xc2\xa9\x1b[0m\n\xc3\xa9\n"),
+        ]:
+            late = os.path.join(work, name)
+            open(late, "wb").write(ascii + under + tail)
+            for source_args, stdin in [([late], None), ([], ascii + under + tail)]:
+                got = run([render, "-T", "ansi"] + source_args, stdin=stdin).stdout
+                if got != b"ascii line\n" * 20000 + shown:
+                    fail("%s %s: the terminal form ends %r" % (name, source_args, got[-40:]))
+                got = run([render, "-T", "text"] + source_args, stdin=stdin).stdout
+                if got != b"ascii line\n" * 20000 + b"caf\xc3\xa9\n" + tail.replace(b"\r", b""):
+                    fail("%s %s: the text form ends %r" % (name, source_args, got[-40:]))
     print("utf8: embedded DejaVu Sans Mono, searchable; Latin-1 through a pipe")
 
 
