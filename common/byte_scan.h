@@ -234,10 +234,11 @@ struct Line_Scan {
 // plain loop "for i: if c in {10, 12, 13, 26} stop"), where the first tab,
 // A or B before that stands, and whether any byte before it is above 127.
 // A group is first tested for anything special at all: read as signed
-// bytes, one compare finds those below 32 and those above 127 together, two
-// more find A and B. Most groups hold none of them and cost that one test;
-// only a group that does is sorted into stops, marks and high bytes, a
-// group at a time. Reads up to fifteen bytes behind Size.
+// bytes, one operation finds those below 32 and those above 127 together,
+// two compares find A and B. Most groups hold none of them and cost that one
+// test; where the first special byte is the line end, the scan ends there.
+// Only another group is sorted into stops, marks and high bytes, a group at
+// a time. Reads up to fifteen bytes behind Size.
 inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
 #if defined(__SSE2__)
   // A signed byte minus 32, saturated, is negative (its high bit set) just
