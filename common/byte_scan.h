@@ -233,41 +233,75 @@ struct Line_Scan {
 // the line stops (the first byte that is LF, form feed, CR or 26, as the
 // plain loop "for i: if c in {10, 12, 13, 26} stop"), where the first tab,
 // A or B before that stands, and whether any byte before it is above 127.
-// A group without a byte below 27, A or B (most of them) costs one test;
-// only the others are looked at byte by byte, and the line end is usually
-// the only such byte. Reads up to fifteen bytes behind Size.
+// A group is first tested for anything special at all: read as signed
+// bytes, one operation finds those below 32 and those above 127 together,
+// two compares find A and B. Most groups hold none of them and cost that one
+// test; where the first special byte is the line end, the scan ends there.
+// Only another group is sorted into stops, marks and high bytes, a group at
+// a time. Reads up to fifteen bytes behind Size.
 inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
+#if defined(__SSE2__)
+  // A signed byte minus 32, saturated, is negative (its high bit set) just
+  // when the byte is below 32 or above 127.
+  const __m128i blank = _mm_set1_epi8(32);
+  const __m128i sa = _mm_set1_epi8(a);
+  const __m128i sb = _mm_set1_epi8(b);
+  const auto special = [&](Bytes x) {
+    const __m128i s = reinterpret_cast<__m128i>(x);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_subs_epi8(s, blank), _mm_or_si128(_mm_cmpeq_epi8(s, sa), _mm_cmpeq_epi8(s, sb)))));
+  };
+#else
+  using Signed = signed char __attribute__((vector_size(16)));
+  const auto special = [a, b](Bytes x) {
+    const Signed s = reinterpret_cast<Signed>(x);
+    return Group_Bits(reinterpret_cast<Bytes>((s < 32) | (s == static_cast<signed char>(a)) |
+                                              (s == static_cast<signed char>(b))));
+  };
+#endif
+  size_t i = 0;
+  Bytes x;
+  uint32_t events;
+  for (;; i += Group_Size) {
+    if (i >= size) return {size, size, true};
+    x = Load(text + i);
+    events = special(x);
+    if (events != 0) break;
+  }
+  // Mostly the first special byte is the line end, all before it plain.
+  {
+    const size_t at = i + static_cast<size_t>(std::countr_zero(events));
+    if (at >= size) return {size, size, true};
+    if (text[at] == '\n') return {at, at, true};
+  }
   const unsigned char ua = static_cast<unsigned char>(a);
   const unsigned char ub = static_cast<unsigned char>(b);
-  Bytes passed{};  // the groups passed whole, or-ed: their high bits tell
-  uint32_t high = 0;
   size_t first_marked = size;
-  for (size_t i = 0; i < size; i += Group_Size) {
-    const Bytes x = Load(text + i);
-    uint32_t events = Group_Bits(reinterpret_cast<Bytes>(Below(x, 27) | (x == ua) | (x == ub)));
-    const size_t in_group = size - i < Group_Size ? size - i : Group_Size;
-    if (events == 0 && in_group == Group_Size) {
-      passed |= x;
-      continue;
+  bool ascii = true;
+  for (;;) {
+    const size_t left = size - i;
+    const uint32_t in_line = left < Group_Size ? (uint32_t{1} << left) - 1 : 0xFFFF;
+    const uint32_t stops =
+        Group_Bits(reinterpret_cast<Bytes>((x == '\n') | (x == '\f') | (x == '\r') | (x == 26))) &
+        in_line;
+    const uint32_t before = stops != 0 ? (stops & (0 - stops)) - 1 : in_line;  // the bytes before
+    const uint32_t marked =
+        Group_Bits(reinterpret_cast<Bytes>((x == '\t') | (x == ua) | (x == ub))) & before;
+    if (marked != 0 && first_marked == size) {
+      first_marked = i + static_cast<size_t>(std::countr_zero(marked));
     }
-    size_t end = in_group;  // the bytes of this group that belong to the line
-    for (; events != 0; events &= events - 1) {
-      const size_t at = static_cast<size_t>(std::countr_zero(events));
-      if (at >= end) break;
-      const char c = text[i + at];
-      if (c == '\n' || c == '\f' || c == '\r' || c == 26) {
-        end = at;
-        break;
-      }
-      if ((c == '\t' || c == a || c == b) && first_marked == size) first_marked = i + at;
+    if ((Group_Bits(x) & before) != 0) ascii = false;
+    if (stops != 0) {
+      const size_t stop = i + static_cast<size_t>(std::countr_zero(stops));
+      return {stop, first_marked < stop ? first_marked : stop, ascii};
     }
-    high |= Group_Bits(x) & ((uint32_t{1} << end) - 1);  // the high bit of each byte
-    if (end < Group_Size) {
-      const size_t stop = i + end;
-      return {stop, first_marked < stop ? first_marked : stop, (Group_Bits(passed) | high) == 0};
+    for (;;) {
+      i += Group_Size;
+      if (i >= size) return {size, first_marked, ascii};
+      x = Load(text + i);
+      if (special(x) != 0) break;
     }
   }
-  return {size, first_marked, (Group_Bits(passed) | high) == 0};
 }
 
 }  // namespace Byte_Scan

@@ -262,8 +262,13 @@ void Step_Counter(FOF::Formatted_File output, Get get, Set set, FOF::Flag_Kind f
 }  // namespace
 
 // Bold, centre and underline end after their count of lines, stepped in
-// this order.
+// this order. Mostly none is counting.
 void Source_Loop::Step_Counters() {
+  const Variable::State& v = run_.Variables;
+  if ((v.Bold_Count() | v.Center_Count() | v.Underline_Count()) != 0) Step_Running_Counters();
+}
+
+void Source_Loop::Step_Running_Counters() {
   Variable::State& v = run_.Variables;
   Step_Counter(
       output_, [&v] { return v.Bold_Count(); }, [&v](int n) { v.Set_Bold_Count(n); }, FOF::Bold);
@@ -325,7 +330,8 @@ class Source_Loop::Line_Source {
 
   // The called macro's lines come next, in place of those of a macro that
   // is running. A call after too many in a row ends every macro instead.
-  void Call_Macro(std::string_view word, std::string_view arguments) {
+  // Macro is the known macro that Word names.
+  void Call_Macro(Macro::Macro_Handle macro, std::string_view word, std::string_view arguments) {
     if (++loop_.macro_calls_in_a_row_ >= Max_Macro_Calls_In_A_Row) {
       Messages::Error(Message::M_4_2_Z,
                       Messages::Subject{{word, std::to_string(Max_Macro_Calls_In_A_Row)}});
@@ -333,9 +339,8 @@ class Source_Loop::Line_Source {
       reading_source_ = true;
       return;
     }
-    bool found = false;
-    macro_ = Macro::Open(word, found);
-    if (found) reading_source_ = false;
+    macro_ = Macro::Open(macro);
+    reading_source_ = false;
     Macro::Define_Parameters(loop_.run_.Variables, word, arguments);
   }
 
@@ -359,8 +364,8 @@ void Source_Loop::Command_Line(Line_Source& lines, Source_File::Handle& source,
                                std::string_view command) {
   std::string_view word, arguments;
   Command::Split_Word(command, word, arguments);
-  if (Macro::Is_Macro(word)) {
-    lines.Call_Macro(word, arguments);
+  if (const Macro::Macro_Handle macro = Macro::Find(word)) {
+    lines.Call_Macro(macro, word, arguments);
     return;
   }
   Command::Command_Code code = run_.Names.Identify(word);

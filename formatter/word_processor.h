@@ -66,6 +66,7 @@ class Source_Loop final : public Command::Source_Processing {
 
   void Show_File_Name(std::string_view name) const;
   void Step_Counters();
+  void Step_Running_Counters();
   void Blank_Line();
   void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view command);
   void Text_Line(std::string_view text);

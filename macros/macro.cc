@@ -37,6 +37,31 @@ std::deque<Macro_Record> records;
 std::unordered_map<Key, Macro_Record*, Name_Key_Hash> known;
 size_t stored_lines = 0;  // in all records
 
+// The first two bytes of every known key, as one bit each: most command
+// words name no macro, and most are told so by this bit alone, without a
+// key made and hashed. A bit is never cleared while its key is known.
+class First_Bytes {
+ public:
+  void Add(const Key& key) {
+    bits_[Index(key[0], key[1]) / 64] |= uint64_t{1} << (Index(key[0], key[1]) % 64);
+  }
+  // False when no known key begins as a key of Name would.
+  bool May_Hold(std::string_view name) const {
+    const char first = name.empty() ? ' ' : name[0];
+    const char second = name.size() < 2 ? ' ' : name[1];
+    const size_t index = Index(first, second);
+    return (bits_[index / 64] >> (index % 64) & 1) != 0;
+  }
+  void Clear() { bits_.fill(0); }
+
+ private:
+  static size_t Index(char first, char second) {
+    return static_cast<unsigned char>(first) | size_t{static_cast<unsigned char>(second)} << 8;
+  }
+  std::array<uint64_t, 65536 / 64> bits_{};
+};
+First_Bytes known_starts;
+
 using Characters::Is_Blank_Like;
 
 void Check_Reading(Macro_Handle macro) {
@@ -61,6 +86,7 @@ bool Append_Line(Macro_Handle macro, std::string_view line) {
 
 void Initialize() {
   known.clear();
+  known_starts.Clear();
   records.clear();
   stored_lines = 0;
 }
@@ -83,17 +109,28 @@ void Write(Macro_Handle macro, std::string_view line) {
 
 void Close(Macro_Handle macro) {
   if (macro == nullptr) return;
-  if (macro->Mode == Macro_Mode::Adding) known[macro->Name] = macro;
+  if (macro->Mode == Macro_Mode::Adding) {
+    known[macro->Name] = macro;
+    known_starts.Add(macro->Name);
+  }
   macro->Mode = Macro_Mode::Closed;
 }
 
-bool Is_Macro(std::string_view name) { return known.contains(Make_Key(name)); }
+bool Is_Macro(std::string_view name) { return Find(name) != nullptr; }
+
+Macro_Handle Find(std::string_view name) {
+  if (!known_starts.May_Hold(name)) return nullptr;
+  auto entry = known.find(Make_Key(name));
+  return entry != known.end() ? entry->second : nullptr;
+}
 
 Macro_Handle Open(std::string_view name, bool& found) {
-  auto entry = known.find(Make_Key(name));
-  found = entry != known.end();
-  if (!found) return nullptr;
-  Macro_Record* macro = entry->second;
+  Macro_Record* macro = Find(name);
+  found = macro != nullptr;
+  return found ? Open(macro) : nullptr;
+}
+
+Macro_Handle Open(Macro_Handle macro) {
   macro->Mode = Macro_Mode::Reading;
   macro->Cursor = 0;
   return macro;
@@ -123,12 +160,24 @@ std::string_view Get_Line(Macro_Handle macro) {
   return macro->Lines[macro->Cursor++].View();
 }
 
+namespace {
+
+// Sets a parameter, unless it already holds that value (most calls give the
+// same words, or none, as the one before): the store is left as it is then,
+// which is what setting it would leave.
+void Set_Parameter(Variable::State& variables, char digit, std::string_view value) {
+  const std::string_view name(&digit, 1);
+  if (!value.empty() && variables.Get_Var(name) == value) return;
+  variables.Set_Var(name, value);
+}
+
+}  // namespace
+
 void Define_Parameters(Variable::State& variables, std::string_view name,
                        std::string_view arguments) {
   constexpr int Word_Parameters = 8;
   try {
-    char parameter_name = '0';
-    variables.Set_Var(std::string_view(&parameter_name, 1), name);
+    Set_Parameter(variables, '0', name);
     size_t position = 0;
     int parameter = 1;
     for (; parameter <= Word_Parameters + 1; ++parameter) {
@@ -139,16 +188,14 @@ void Define_Parameters(Variable::State& variables, std::string_view name,
         end = position;
         while (end < arguments.size() && !Is_Blank_Like(arguments[end])) ++end;
       }
-      parameter_name = static_cast<char>('0' + parameter);
-      variables.Set_Var(std::string_view(&parameter_name, 1),
-                        arguments.substr(position, end - position));
+      Set_Parameter(variables, static_cast<char>('0' + parameter),
+                    arguments.substr(position, end - position));
       position = end;
     }
     // Parameters without a word hold a blank, so that referring to one gives
     // nothing visible instead of "variable not found".
     for (; parameter <= Word_Parameters + 1; ++parameter) {
-      parameter_name = static_cast<char>('0' + parameter);
-      variables.Set_Var(std::string_view(&parameter_name, 1), " ");
+      Set_Parameter(variables, static_cast<char>('0' + parameter), " ");
     }
   } catch (...) {
     Messages::Error(Constants::Message::M_4_2_J);

@@ -38,8 +38,13 @@ void Write(Macro_Handle macro, std::string_view line);
 // Makes a macro being defined known; in every case the mode becomes closed.
 void Close(Macro_Handle macro);
 bool Is_Macro(std::string_view name);
+// The newest macro of that name, or null when none is known: one look-up for
+// a command word that may name a macro, kept for Open.
+Macro_Handle Find(std::string_view name);
 // The newest macro of that name, its read position on its first line.
 Macro_Handle Open(std::string_view name, bool& found);
+// The macro that Find gave (not null), its read position on its first line.
+Macro_Handle Open(Macro_Handle macro);
 // Raise macro_not_open unless the macro is being read.
 bool At_End(Macro_Handle macro);
 // The next line as it was written (empty at the end).

@@ -78,6 +78,35 @@ TEST_F(Macro_Test, NamesAreTwentyCharacterKeys) {
   EXPECT_FALSE(Macro::Is_Macro("two"));
 }
 
+// Find answers for every word as the key comparison does: words that share
+// their first bytes with a macro's name, shorter and empty words (padded
+// with blanks, so that a trailing blank changes nothing), longer ones (cut),
+// and names defined after a miss.
+TEST_F(Macro_Test, FindTellsEveryWordAsTheKeysDo) {
+  const Macro::Macro_Handle pp = Define("pp", {"a"});
+  const Macro::Macro_Handle p = Define("p", {"b"});
+  const struct {
+    std::string_view word;
+    Macro::Macro_Handle found;
+  } cases[] = {{"pp", pp},    {"p", p},       {"p ", p},       {"ppx", nullptr}, {"px", nullptr},
+               {"", nullptr}, {"P", nullptr}, {"qp", nullptr}, {" p", nullptr}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Macro::Find(c.word), c.found) << "\"" << c.word << "\"";
+    EXPECT_EQ(Macro::Is_Macro(c.word), c.found != nullptr) << "\"" << c.word << "\"";
+  }
+  EXPECT_EQ(Macro::Find(""), nullptr);
+  const Macro::Macro_Handle empty = Define("", {"c"});
+  EXPECT_EQ(Macro::Find(""), empty);
+  const Macro::Macro_Handle long_name = Define("abcdefghijklmnopqrstuvw", {"d"});
+  EXPECT_EQ(Macro::Find("abcdefghijklmnopqrst"), long_name);
+  EXPECT_EQ(Macro::Find("abcdefghijklmnopqrs"), nullptr);
+  // Opened through the handle Find gave, as by name.
+  EXPECT_EQ(Macro::Open(pp), pp);
+  EXPECT_EQ(Macro::Get_Line(pp), "a");
+  Macro::Initialize();
+  EXPECT_EQ(Macro::Find("pp"), nullptr);
+}
+
 TEST_F(Macro_Test, NewestDefinitionWins) {
   Define("m", {"old 1", "old 2"});
   Define("m", {"new"});
@@ -164,6 +193,10 @@ TEST_F(Macro_Test, DefineParameters) {
       {"  x\ty  ", {"x", "y", " ", " ", " ", " ", " ", " ", " "}},
       {"1 2 3 4 5 6 7 8 9", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"1 2 3 4 5 6 7 8   nine  ten  ", {"1", "2", "3", "4", "5", "6", "7", "8", "nine  ten  "}},
+      // Calls in a row with the same words, and back to fewer.
+      {"1 2 3", {"1", "2", "3", " ", " ", " ", " ", " ", " "}},
+      {"1 2 3", {"1", "2", "3", " ", " ", " ", " ", " ", " "}},
+      {"1", {"1", " ", " ", " ", " ", " ", " ", " ", " "}},
   };
   for (const Parameter_Case& c : cases) {
     SCOPED_TRACE(c.arguments);
