@@ -76,6 +76,81 @@ TEST_F(Body_Test, ABrokenLineIsJustifiedFromTheLeftGap) {
   }
 }
 
+// Lines wide enough that most words go in many at a time: the words of a
+// run that fit, stand one blank apart and have no period before a blank.
+// The cases cross the 32-byte steps of that run, end it at a period, at two
+// blanks, at a tab or control byte, at a byte above 127 and at the line's
+// right limit (column 40, or 39 and 38), and justify the lines it built.
+TEST_F(Body_Test, LongLinesOfShortWordsFillAsWordByWord) {
+  struct Case {
+    int right_margin;
+    bool justify, utf8;
+    std::vector<std::string> texts;
+    std::vector<std::string> lines;
+  };
+  const std::string ten = "aaa bbb ccc ddd eee fff ggg hhh iii jjj";
+  const Case cases[] = {
+      {40, false, false, {ten + " kkk lll mmm"}, {ten, "kkk lll mmm"}},
+      {39, false, false, {ten + " kkk lll mmm"}, {ten, "kkk lll mmm"}},
+      {38, false, false, {ten + " kkk lll mmm"}, {"aaa bbb ccc ddd eee fff ggg hhh iii", "jjj kkk lll mmm"}},
+      {60,
+       false,
+       false,
+       {"one two. three  four\tfive six.  seven\x01"
+        "eight nine."},
+       {"one two.  three four five six.  seven eight nine."}},
+      // A word across the 32nd byte, and words of 16 bytes and more.
+      {58,
+       false,
+       false,
+       {"ab cdefghijklmnopqrstuvwxyz0123 ef ghijklmnopqrstuvwxyzABCD kl"},
+       {"ab cdefghijklmnopqrstuvwxyz0123 ef", "ghijklmnopqrstuvwxyzABCD kl"}},
+      // Words carried over from line to line of the text.
+      {40,
+       false,
+       false,
+       {"aaa bbb ccc ddd eee", "fff.", "ggg hhh iii jjj kkk"},
+       {"aaa bbb ccc ddd eee fff.  ggg hhh iii", "jjj kkk"}},
+      // Ten words of 38 columns: the first two of the nine gaps widen.
+      {40,
+       true,
+       false,
+       {"aaa bbb ccc ddd eee fff ggg hhh iii jj kkk"},
+       {"aaa  bbb  ccc ddd eee fff ggg hhh iii jj", "kkk"}},
+      // The gap after the period counts as one.
+      {40,
+       true,
+       false,
+       {"a. bbb ccc ddd eee fff ggg hhh iii jjj kkk lll"},
+       {"a.   bbb ccc ddd eee fff ggg hhh iii jjj", "kkk lll"}},
+      {40,
+       true,
+       false,
+       {ten + " kkk lll mmm nnn ooo ppp qqq rrr sss t uuu"},
+       {"aaa  bbb ccc ddd eee fff ggg hhh iii jjj", "kkk  lll  mmm  nnn ooo ppp qqq rrr sss t",
+        "uuu"}},
+      // Three columns and six bytes, or six columns.
+      {40,
+       false,
+       true,
+       {"aaa bbb ccc ddd \xc3\xa9\xc3\xa9\xc3\xa9 fff ggg hhh iii jjj kkk"},
+       {"aaa bbb ccc ddd \xc3\xa9\xc3\xa9\xc3\xa9 fff ggg hhh iii jjj", "kkk"}},
+      {40,
+       false,
+       false,
+       {"aaa bbb ccc ddd \xc3\xa9\xc3\xa9\xc3\xa9 fff ggg hhh iii jjj kkk"},
+       {"aaa bbb ccc ddd \xc3\xa9\xc3\xa9\xc3\xa9 fff ggg hhh iii", "jjj kkk"}},
+  };
+  for (const Case& c : cases) {
+    Open_Body(1, c.right_margin);
+    FOF::Set_Flag(file_, FOF::Justify, c.justify);
+    FOF::Set_Utf8(file_, c.utf8);
+    for (const std::string& text : c.texts) FOF::Put_Line(file_, text);
+    EXPECT_EQ(Output(), Body(c.lines)) << c.texts[0] << " to " << c.right_margin;
+    FOF::Release(file_);
+  }
+}
+
 // The blanks of invisible bytes make gaps of their own when the line is
 // widened: the gaps are those that stand in the line, not only those placed
 // between words. Gaps after "a", after "b" and the run " " + " " after "x":
