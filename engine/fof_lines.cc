@@ -344,9 +344,29 @@ inline long Word_Width(std::string_view word) {
 class Word_Cutter {
  public:
   Word_Cutter(Engine& e, std::string_view text) : data_(e.Padded_Text), size_(text.size()) {
-    if (size_ != 0) std::memcpy(e.Padded_Text, text.data(), size_);
+    Copy_Text(e.Padded_Text, text.data(), size_);
     std::memset(e.Padded_Text + size_, ' ', Text_Padding);
     at_ = Byte_Scan::First_Above_Blank(data_, 0, size_);
+  }
+
+  // Where the next word starts; False when there is none. The scan then
+  // stands at that start: the caller finds the word's end and resumes
+  // after it (Resume_After), or Next does.
+  [[gnu::always_inline]] bool Next_Start(const char*& start) {
+    if (first_word_) {
+      // The constructor has found the first word.
+      first_word_ = false;
+      if (at_ == size_) return false;
+    } else if (at_ + 1 < size_ && !Is_Blank_Like(data_[at_ + 1])) {
+      // Words are mostly one blank apart: that case is decided on one
+      // byte, so the next word need not wait for the search.
+      ++at_;
+    } else {
+      at_ = Byte_Scan::First_Above_Blank(data_, at_, size_);
+      if (at_ == size_) return false;
+    }
+    start = data_ + at_;
+    return true;
   }
 
   // The next word; False when there is none. Called for every word, and
@@ -354,18 +374,10 @@ class Word_Cutter {
   // inliner drops it whenever code elsewhere grows, which costs a few
   // percent of a run.
   [[gnu::always_inline]] bool Next(std::string_view& word) {
-    // Words are mostly one blank apart: that case is decided on one byte,
-    // so the next word need not wait for the search.
-    if (!first_word_ && at_ + 1 < size_ && !Is_Blank_Like(data_[at_ + 1])) {
-      ++at_;
-    } else {
-      at_ = Byte_Scan::First_Above_Blank(data_, at_, size_);
-      if (at_ == size_) return false;
-    }
-    first_word_ = false;
-    const size_t start = at_;
+    const char* start = nullptr;
+    if (!Next_Start(start)) return false;
     at_ = Byte_Scan::Padded_Word_End(data_, at_);
-    word = std::string_view(data_ + start, at_ - start);
+    word = std::string_view(start, static_cast<size_t>(data_ + at_ - start));
     return true;
   }
 
@@ -382,8 +394,28 @@ class Word_Cutter {
  private:
   const char* data_;
   size_t size_;
+  // Copies the text: sixteen bytes at a time, the last block taken from
+  // the text's end (it may overlap the one before); a short text in two
+  // pieces that may overlap. Nothing past the text is read.
+  static void Copy_Text(char* to, const char* from, size_t size) {
+    if (size >= 16) {
+      for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, from + i, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size != 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  }
+
   // Where the scan stands: after the first word always at the blank that
-  // ended the word before, or at the end.
+  // ended the word before, or at the end; before it, at the first word.
   size_t at_ = 0;
   bool first_word_ = true;
 };
@@ -392,7 +424,7 @@ class Word_Cutter {
 // through Put_Word must take, or after a word it has dealt with itself.
 enum class Fill_Stop { Text_Ended, General_Word, Word_Done };
 
-// Places Word and the words after it on the started line, which has no
+// Places the word at Start and the words after it on the started line, which has no
 // overstrike, as Put_Word would, with the line's state held in locals. A word
 // that no longer fits ends the line and starts the next one, as in Put_Word
 // (the same steps, in the same order), and goes on the new line. Stops at the
@@ -406,7 +438,7 @@ enum class Fill_Stop { Text_Ended, General_Word, Word_Done };
 // gap; for a line of bytes without overstrikes, columns and bytes shrink
 // together, and one room is the smaller of the two.
 template <bool Utf8>
-Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
+Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::string_view& word) {
   constexpr unsigned char Blank = ' ';
   // The bits past the group count as blanks: the first one ends a word of
   // sixteen bytes or more, and the next word is then searched for.
@@ -414,7 +446,7 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
   const char* const data = words.Data();
   const size_t size = words.Size();
   char* const line = e.Line_Buffer;
-  const char* at = word.data();  // the word's first byte
+  const char* at = start;  // the word's first byte
 
   // The line's state in locals: taken from the engine, given back to it.
   // Only the word, the line's end and room, the gap and where the next gap
@@ -454,9 +486,8 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
                 << Byte_Scan::Group_Size);
       };
       const uint32_t all_blanks =
-          low_blanks |
-          (Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group_2 <= Blank))
-           << Byte_Scan::Group_Size);
+          low_blanks | (Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group_2 <= Blank))
+                        << Byte_Scan::Group_Size);
       const uint32_t spaces = bits([](Byte_Scan::Bytes g) { return g == Blank; });
       const uint32_t periods =
           bits([](Byte_Scan::Bytes g) { return g == static_cast<unsigned char>('.'); });
@@ -464,8 +495,8 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
       // blanks and at a blank after a period: a stretch may end there, but
       // not go past. A byte above 127 is marked too (its word is measured
       // by characters): the stretch ends before its word.
-      uint32_t stops = (all_blanks & ~spaces) | (all_blanks & (all_blanks >> 1)) |
-                       (all_blanks & (periods << 1));
+      uint32_t stops =
+          (all_blanks & ~spaces) | (all_blanks & (all_blanks >> 1)) | (all_blanks & (periods << 1));
       if constexpr (Utf8) {
         stops |= bits([](Byte_Scan::Bytes g) { return g >= static_cast<unsigned char>(0x80); });
       }
@@ -475,7 +506,8 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
       const uint64_t ends =
           last > 0 ? all_blanks & ((uint64_t{2} << last) - 1) : 0;  // blanks at or before Last
       if (ends != 0) {
-        const int stretch = static_cast<int>(std::bit_width(ends)) - 1;  // the blank after its last word
+        const int stretch =
+            static_cast<int>(std::bit_width(ends)) - 1;  // the blank after its last word
         char* target = line + next;
         target[0] = ' ';
         target[1] = ' ';
@@ -493,8 +525,7 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, std::string_view& word) {
         if constexpr (Utf8) column_room -= gap + stretch;
         const char* const end = at + stretch;
         gap = end[-1] == '.' ? 2 : 1;
-        if (((static_cast<uint64_t>(all_blanks) | (uint64_t{1} << 32)) >> (stretch + 1) & 1) ==
-            0) {
+        if (((static_cast<uint64_t>(all_blanks) | (uint64_t{1} << 32)) >> (stretch + 1) & 1) == 0) {
           at = end + 1;
         } else {
           const size_t found =
@@ -592,18 +623,18 @@ void Put_Filled_Text(Engine& e, std::string_view text) {
   }
   Word_Cutter words(e, text);
   std::string_view word;
-  bool have_word = words.Next(word);
-  while (have_word) {
+  for (;;) {
     if (!e.Line_Empty && !e.Flags[Underline] && !e.Flags[Bold]) {
-      const Fill_Stop stop = Fill_Words<Utf8>(e, words, word);
+      // The fill loop finds the word's end itself.
+      const char* start = nullptr;
+      if (!words.Next_Start(start)) break;
+      const Fill_Stop stop = Fill_Words<Utf8>(e, words, start, word);
       if (stop == Fill_Stop::Text_Ended) break;
-      if (stop == Fill_Stop::Word_Done) {
-        have_word = words.Next(word);
-        continue;
-      }
+      if (stop == Fill_Stop::Word_Done) continue;
+    } else if (!words.Next(word)) {
+      break;
     }
     Put_Word(e, word, Word_Width<Utf8>(word));
-    have_word = words.Next(word);
   }
 }
 
