@@ -46,6 +46,17 @@ struct Title_Line_Cache {
   bool Utf8 = false;
   size_t Length = 0;
   char Bytes[Header_Columns] = {};
+  // Where the page number's characters stand in Bytes, for a line composed
+  // by bytes with a number of printable ASCII characters: the line for
+  // another such number of the same length is this one with those bytes
+  // replaced. Number_Places is -1 when the line is not made that way.
+  struct Number_Place {
+    int16_t At;     // in Bytes
+    uint8_t Index;  // in the page number
+  };
+  static constexpr int Max_Number_Places = 64;
+  int Number_Places = -1;
+  std::array<Number_Place, Max_Number_Places> Number_At = {};
 };
 // One cache line for each title line of the four tables: even and odd
 // headers, even and odd footers.

@@ -91,9 +91,9 @@ enum class Side { Left, Right, Center };
 // to the width and placed from the left column, whichever part it is. The
 // columns ignore the indents.
 template <typename Measure>
-std::string_view Put_Title(Engine& e, typename Measure::Line& line, std::string_view left,
-                           std::string_view center, std::string_view right,
-                           std::string_view page_number) {
+std::string_view Make_Title(Engine& e, typename Measure::Line& line, std::string_view left,
+                            std::string_view center, std::string_view right,
+                            std::string_view page_number) {
   const int left_start = Title_Left(e);
   const int right_end = Title_Right(e);
   const int width = right_end - left_start + 1;
@@ -119,22 +119,34 @@ std::string_view Put_Title(Engine& e, typename Measure::Line& line, std::string_
   place(right, Side::Right);
   place(center, Side::Center);
   const size_t last = line.Last_Used(line.Columns());
-  const std::string_view bytes = last == 0 ? std::string_view(" ") : line.Bytes(last);
-  e.Output_Handle.Put_Line(bytes);
-  ++e.Line_Count;
-  return bytes;
+  return last == 0 ? std::string_view(" ") : line.Bytes(last);
+}
+
+// Parts of ASCII bytes have as many columns as bytes.
+bool Composed_By_Bytes(const Engine& e, std::string_view left, std::string_view center,
+                       std::string_view right, std::string_view page_number) {
+  return !e.Utf8 || (Utf8_Text::Is_Ascii(left) && Utf8_Text::Is_Ascii(center) &&
+                     Utf8_Text::Is_Ascii(right) && Utf8_Text::Is_Ascii(page_number));
+}
+
+// The bytes of the line, composed; they live until the next line is
+// composed.
+std::string_view Make_Title(Engine& e, std::string_view left, std::string_view center,
+                            std::string_view right, std::string_view page_number) {
+  if (!Composed_By_Bytes(e, left, center, right, page_number)) {
+    return Make_Title<Text_Measure::Columns>(e, e.Title_Columns, left, center, right, page_number);
+  }
+  return Make_Title<Text_Measure::Bytes>(e, e.Title_Bytes, left, center, right, page_number);
 }
 
 // Composes the line, writes it and counts it; the bytes written live until
-// the next line is composed. Parts of ASCII bytes have as many columns as
-// bytes.
+// the next line is composed.
 std::string_view Compose_Title(Engine& e, std::string_view left, std::string_view center,
                                std::string_view right, std::string_view page_number) {
-  if (e.Utf8 && !(Utf8_Text::Is_Ascii(left) && Utf8_Text::Is_Ascii(center) &&
-                  Utf8_Text::Is_Ascii(right) && Utf8_Text::Is_Ascii(page_number))) {
-    return Put_Title<Text_Measure::Columns>(e, e.Title_Columns, left, center, right, page_number);
-  }
-  return Put_Title<Text_Measure::Bytes>(e, e.Title_Bytes, left, center, right, page_number);
+  const std::string_view bytes = Make_Title(e, left, center, right, page_number);
+  e.Output_Handle.Put_Line(bytes);
+  ++e.Line_Count;
+  return bytes;
 }
 
 bool Holds_Number_Mark(const std::array<Var_String, 3>& parts) {
@@ -157,12 +169,87 @@ bool Cache_Holds(const Engine& e, const Title_Line_Cache& cache,
   return !cache.Numbered || cache.Page_Number.View() == page_number.View();
 }
 
+// The longest page number whose places are found: each of its characters
+// gets a letter of its own in the probe.
+constexpr size_t Max_Placed_Number = 26;
+
+// A number of printable ASCII characters, none of them blank, takes one
+// column per character wherever it stands, is never cut by the dropping of
+// trailing blanks, and so leaves the line's layout to its length alone.
+bool Placeable_Number(std::string_view number) {
+  if (number.size() > Max_Placed_Number) return false;
+  return std::all_of(number.begin(), number.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > ' ' && u < 0x80;
+  });
+}
+
+// Finds where the page number's characters stand in the line just stored
+// in the cache: the line is composed again with a probe number of the same
+// length whose every character differs from the number's and names its
+// index; the bytes that differ are the number's. Only for a line composed
+// by bytes; when anything does not hold, the places stay unknown.
+void Find_Number_Places(Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
+                        std::string_view number) {
+  cache.Number_Places = -1;
+  const std::string_view left = parts[static_cast<int>(Title_Part::Left_Part)].View();
+  const std::string_view center = parts[static_cast<int>(Title_Part::Center_Part)].View();
+  const std::string_view right = parts[static_cast<int>(Title_Part::Right_Part)].View();
+  if (!Placeable_Number(number) || !Composed_By_Bytes(e, left, center, right, number)) return;
+  char probe[Max_Placed_Number];
+  for (size_t k = 0; k < number.size(); ++k) {
+    const char upper = static_cast<char>('A' + k);
+    probe[k] = number[k] == upper ? static_cast<char>('a' + k) : upper;
+  }
+  try {
+    const std::string_view other =
+        Make_Title(e, left, center, right, std::string_view(probe, number.size()));
+    if (other.size() != cache.Length) return;
+    int count = 0;
+    for (size_t i = 0; i < other.size(); ++i) {
+      if (other[i] == cache.Bytes[i]) continue;
+      const char c = other[i];
+      const size_t k = static_cast<size_t>(c >= 'a' ? c - 'a' : c - 'A');
+      if (count == Title_Line_Cache::Max_Number_Places || k >= number.size() || probe[k] != c) {
+        return;
+      }
+      cache.Number_At[static_cast<size_t>(count++)] = {static_cast<int16_t>(i),
+                                                       static_cast<uint8_t>(k)};
+    }
+    cache.Number_Places = count;
+  } catch (...) {
+    // The places stay unknown; the line was composed once already.
+  }
+}
+
+// True when the cache holds the line these parts make for another page
+// number of the same length whose places it knows: the number's characters
+// are then put in their places, and the cache holds the line for it.
+bool Cache_Patches(const Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
+                   const Page_Text& page_number) {
+  if (!cache.Valid || !cache.Numbered || cache.Number_Places < 0 || cache.Utf8 != e.Utf8 ||
+      cache.Left != Title_Left(e) || cache.Right != Title_Right(e)) {
+    return false;
+  }
+  const std::string_view number = page_number.View();
+  if (number.size() != cache.Page_Number.Length() || !Placeable_Number(number)) return false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (cache.Parts[i].View() != parts[i].View()) return false;
+  }
+  for (int i = 0; i < cache.Number_Places; ++i) {
+    const Title_Line_Cache::Number_Place place = cache.Number_At[static_cast<size_t>(i)];
+    cache.Bytes[place.At] = number[place.Index];
+  }
+  cache.Page_Number = page_number;
+  return true;
+}
+
 // Put_Header_Footer_Line for a line of a title table, through its cache: a
 // line that failed is not kept, so it fails again the same way.
 void Put_Title_Line(Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
                     const Page_Text& page_number) {
   Reporting_Failures(Message::M_4_2_G, [&] {
-    if (Cache_Holds(e, cache, parts, page_number)) {
+    if (Cache_Holds(e, cache, parts, page_number) || Cache_Patches(e, cache, parts, page_number)) {
       e.Output_Handle.Put_Line(std::string_view(cache.Bytes, cache.Length));
       ++e.Line_Count;
       return;
@@ -181,6 +268,7 @@ void Put_Title_Line(Engine& e, Title_Line_Cache& cache, const std::array<Var_Str
     cache.Left = Title_Left(e);
     cache.Right = Title_Right(e);
     cache.Utf8 = e.Utf8;
+    if (cache.Numbered) Find_Number_Places(e, cache, parts, page_number.View());
     cache.Valid = true;
   });
 }

@@ -210,6 +210,36 @@ TEST_F(Engine_Test, TitleLinesFollowEveryChangeBetweenPages) {
   EXPECT_EQ(Reports(), Texts({}));
 }
 
+// Title lines that print the page number, page after page: the number in
+// every part, overwritten in part by a later part, repeated and cut at the
+// line's width; its length changing from 8 to 10 and from xii to xiii and
+// back to three letters with xiv. The format changes before page 11 ends:
+// its footer already prints xi.
+TEST_F(Engine_Test, TitleLinesFollowThePageNumberOfEveryPage) {
+  Open();
+  FOF::Set_Header_Line(file_, Page_Variant::Both, 1, "#", "-#-", "p#");
+  FOF::Set_Footer_Line(file_, Page_Variant::Both, 1, "#####", "XY", "");
+  auto page = [](const std::string& header, const std::string& footer) {
+    return Blank_Lines(1) + Line(header) + Line("  a") + Blank_Lines(5) + Line(footer) + "\f";
+  };
+  FOF::Break_Page(file_, 8);
+  const std::pair<std::string, std::string> titles[] = {
+      {"  8  -8-  p8", "  888XY"},      {"  9  -9-  p9", "  999XY"},
+      {"  10-10- p10", "  101XY01010"}, {"  11-11- p11", "  xixXYixixi"},
+      {"  xi-xii-xii", "  xiiXYixiix"}, {"  x-xiii-iii", "  xiiXYiiixi"},
+      {"  xi-xiv-xiv", "  xivXYvxivx"},
+  };
+  std::string expected;
+  for (size_t i = 0; i < std::size(titles); ++i) {
+    if (i == 4) FOF::Set_Page_Number_Format(file_, FOF::Number_Format::Lower_Roman, "");
+    if (i > 0) FOF::Break_Page(file_);
+    Lines({"a"});
+    expected += page(titles[i].first, titles[i].second);
+  }
+  EXPECT_EQ(Output(), expected);
+  EXPECT_EQ(Reports(), Texts({}));
+}
+
 TEST_F(Engine_Test, AFullBodyStartsANewPage) {
   Open();
   FOF::Set_Flag(file_, FOF::Fill, false);
