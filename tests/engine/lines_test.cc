@@ -92,7 +92,11 @@ TEST_F(Body_Test, LongLinesOfShortWordsFillAsWordByWord) {
   const Case cases[] = {
       {40, false, false, {ten + " kkk lll mmm"}, {ten, "kkk lll mmm"}},
       {39, false, false, {ten + " kkk lll mmm"}, {ten, "kkk lll mmm"}},
-      {38, false, false, {ten + " kkk lll mmm"}, {"aaa bbb ccc ddd eee fff ggg hhh iii", "jjj kkk lll mmm"}},
+      {38,
+       false,
+       false,
+       {ten + " kkk lll mmm"},
+       {"aaa bbb ccc ddd eee fff ggg hhh iii", "jjj kkk lll mmm"}},
       {60,
        false,
        false,
