@@ -22,13 +22,12 @@ namespace FOF {
 // Lines 1..8 (index 0..7), each with a left, centre and right part.
 using Title_Table = std::array<std::array<Var_String, 3>, Max_Title_Lines>;
 
-// Room behind the line buffer, so that a short word, or a stretch of words,
-// can be moved in as 16-byte blocks (up to 32 bytes); the bytes there have
-// no meaning.
-constexpr size_t Line_Buffer_Slack = 32;
-// Room behind a source line copied for the word scan, which reads up to 32
-// bytes from any word's start.
-constexpr size_t Text_Padding = 32;
+// Room behind the line buffer, so that a short word can be moved in as one
+// 16-byte block; the bytes there have no meaning.
+constexpr size_t Line_Buffer_Slack = 16;
+// Room behind a source line copied for the word scan, which reads a little
+// past the end of the text.
+constexpr size_t Text_Padding = 16;
 // The widest header or footer line, in columns.
 constexpr int Header_Columns = 1000;
 

@@ -473,74 +473,8 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
   take_line();
   for (;;) {
     const Byte_Scan::Bytes group = Byte_Scan::Load(at);
-    const Byte_Scan::Bytes group_2 = Byte_Scan::Load(at + Byte_Scan::Group_Size);
-    // The stretch: the words in the 32 bytes from here that fit on the line
-    // and stand one blank apart, with no period before a blank inside. They
-    // go in as one block, and their gaps are the blanks inside it.
-    const uint32_t low_blanks =
-        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank));
-    {
-      const auto bits = [&](auto marks) -> uint32_t {
-        return Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(marks(group))) |
-               (Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(marks(group_2)))
-                << Byte_Scan::Group_Size);
-      };
-      const uint32_t all_blanks =
-          low_blanks | (Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group_2 <= Blank))
-                        << Byte_Scan::Group_Size);
-      const uint32_t spaces = bits([](Byte_Scan::Bytes g) { return g == Blank; });
-      const uint32_t periods =
-          bits([](Byte_Scan::Bytes g) { return g == static_cast<unsigned char>('.'); });
-      // Marked at a blank-like byte that is no blank, at the first of two
-      // blanks and at a blank after a period: a stretch may end there, but
-      // not go past. A byte above 127 is marked too (its word is measured
-      // by characters): the stretch ends before its word.
-      uint32_t stops =
-          (all_blanks & ~spaces) | (all_blanks & (all_blanks >> 1)) | (all_blanks & (periods << 1));
-      if constexpr (Utf8) {
-        stops |= bits([](Byte_Scan::Bytes g) { return g >= static_cast<unsigned char>(0x80); });
-      }
-      const long room =
-          (Utf8 ? std::min(column_room, limit - next) : limit - next) - gap;  // for the text
-      const long last = std::min(room, static_cast<long>(std::countr_zero(stops)));
-      const uint64_t ends =
-          last > 0 ? all_blanks & ((uint64_t{2} << last) - 1) : 0;  // blanks at or before Last
-      if (ends != 0) {
-        const int stretch =
-            static_cast<int>(std::bit_width(ends)) - 1;  // the blank after its last word
-        char* target = line + next;
-        target[0] = ' ';
-        target[1] = ' ';
-        *gap_at = static_cast<int>(next);
-        gap_at += gap != 0;
-        const long base = next + gap;
-        std::memcpy(line + base, at, Byte_Scan::Group_Size);
-        std::memcpy(line + base + Byte_Scan::Group_Size, at + Byte_Scan::Group_Size,
-                    Byte_Scan::Group_Size);
-        for (uint32_t inside = all_blanks & ((uint32_t{1} << stretch) - 1); inside != 0;
-             inside &= inside - 1) {
-          *gap_at++ = static_cast<int>(base + std::countr_zero(inside));
-        }
-        next = base + stretch;
-        if constexpr (Utf8) column_room -= gap + stretch;
-        const char* const end = at + stretch;
-        gap = end[-1] == '.' ? 2 : 1;
-        if (((static_cast<uint64_t>(all_blanks) | (uint64_t{1} << 32)) >> (stretch + 1) & 1) == 0) {
-          at = end + 1;
-        } else {
-          const size_t found =
-              Byte_Scan::First_Above_Blank(data, static_cast<size_t>(end - data), size);
-          if (found == size) {
-            give_line();
-            words.Resume_After(size);
-            return Fill_Stop::Text_Ended;
-          }
-          at = data + found;
-        }
-        continue;
-      }
-    }
-    uint32_t blanks = low_blanks | Past_Group;
+    uint32_t blanks =
+        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank)) | Past_Group;
     size_t length = static_cast<size_t>(std::countr_zero(blanks));
     const bool long_word = length == Byte_Scan::Group_Size;
     if (long_word) [[unlikely]] {

@@ -76,11 +76,12 @@ TEST_F(Body_Test, ABrokenLineIsJustifiedFromTheLeftGap) {
   }
 }
 
-// Lines wide enough that most words go in many at a time: the words of a
-// run that fit, stand one blank apart and have no period before a blank.
-// The cases cross the 32-byte steps of that run, end it at a period, at two
-// blanks, at a tab or control byte, at a byte above 127 and at the line's
-// right limit (column 40, or 39 and 38), and justify the lines it built.
+// Lines of many short words, filled by the fill loop's one look at the
+// sixteen bytes from each word's start: words across the ends of those
+// groups and of two, words of sixteen bytes and more, a period, two
+// blanks, a tab and a control byte between words, a byte above 127, lines
+// that end exactly at the right limit (column 40, or 39 and 38) and
+// justified lines.
 TEST_F(Body_Test, LongLinesOfShortWordsFillAsWordByWord) {
   struct Case {
     int right_margin;
