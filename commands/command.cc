@@ -13,6 +13,12 @@ using Constants::Message;
 
 namespace {
 using Characters::Is_Blank_Like;
+
+// The place of a key's first two bytes in the table of short names.
+size_t Short_Index(char first, char second) {
+  return static_cast<size_t>(static_cast<unsigned char>(first)) << 8 |
+         static_cast<unsigned char>(second);
+}
 }  // namespace
 
 void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
@@ -44,9 +50,18 @@ Name_Table::Name_Table() {
 void Name_Table::Build_Index() {
   first_entry_of_.clear();
   for (size_t i = entries_.size(); i-- > 0;) first_entry_of_[entries_[i].Name] = i;
+  short_codes_.assign(size_t{1} << 16, Command_Code::Unknown);
+  for (const auto& [name, first] : first_entry_of_) {
+    if (std::all_of(name.begin() + 2, name.end(), [](char c) { return c == ' '; })) {
+      short_codes_[Short_Index(name[0], name[1])] = entries_[first].Code;
+    }
+  }
 }
 
 Command_Code Name_Table::Identify(std::string_view word) const {
+  if (word.size() <= 2) {
+    return short_codes_[Short_Index(word.size() > 0 ? word[0] : ' ', word.size() > 1 ? word[1] : ' ')];
+  }
   try {
     auto found = first_entry_of_.find(Make_Name_Key<Command_Name_Length>(word));
     return found == first_entry_of_.end() ? Command_Code::Unknown : entries_[found->second].Code;

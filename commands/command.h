@@ -117,6 +117,11 @@ class Name_Table {
   // The first entry of every name, so that a command line does not walk the
   // whole table; built anew after every rename.
   std::unordered_map<Name_Key<Command_Name_Length>, size_t, Name_Key_Hash> first_entry_of_;
+  // What Identify answers for every word of at most two characters (most
+  // command names), indexed by the first two bytes of its key: a word that
+  // short has blanks in the rest of its key, so no hashing is needed. Built
+  // with the index.
+  std::vector<Command_Code> short_codes_;
 };
 
 // What a command asks of the source processing that runs it.
