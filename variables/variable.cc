@@ -9,6 +9,14 @@ namespace Variable {
 
 namespace {
 
+// The first Text.size() bytes at Kept are those of Text.
+bool Same_Bytes(const char* kept, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (kept[i] != text[i]) return false;
+  }
+  return true;
+}
+
 int Register_Index(char letter) {
   if (letter < 'a' || letter > 'z') throw range_error();
   return letter - 'a';
@@ -61,8 +69,21 @@ std::string_view State::Get_Var(std::string_view name) const {
         one_character_values_[static_cast<unsigned char>(name[0])];
     if (known != nullptr) return known->View();
   }
+  const bool keep = name.size() >= 2 && name.size() <= Variable_Name_Length;
+  Recent_Name* recent = nullptr;
+  if (keep) {
+    recent = &recent_names_[(static_cast<unsigned char>(name[0]) + name.size()) % Recent_Names];
+    if (recent->size == name.size() && Same_Bytes(recent->text.data(), name)) {
+      return recent->value->View();
+    }
+  }
   auto found = variables_.find(Make_Name_Key<Variable_Name_Length>(name));
   if (found == variables_.end()) return {};
+  if (keep) {
+    name.copy(recent->text.data(), name.size());
+    recent->size = name.size();
+    recent->value = &found->second;
+  }
   return found->second.View();
 }
 

@@ -80,6 +80,17 @@ class State {
   // The stored values of the one-character names (the macro parameters are
   // set on every macro call), once they exist; null before.
   std::array<Var_Strings::Var_String*, 256> one_character_values_{};
+  // Longer names found lately, by the name as written (a text names the same
+  // few variables over and over): a name seen here needs no key and no hash.
+  // Only found names are kept, and a found value never moves, so an entry
+  // stays right whatever is set or added later.
+  struct Recent_Name {
+    std::array<char, Variable_Name_Length> text{};
+    size_t size = 0;  // 0: no name kept here
+    const Var_Strings::Var_String* value = nullptr;
+  };
+  static constexpr size_t Recent_Names = 4;
+  mutable std::array<Recent_Name, Recent_Names> recent_names_{};
 };
 
 }  // namespace Variable
