@@ -40,7 +40,13 @@ Bounded_Text<8> State::Register_Image(char letter) const {
   return image;
 }
 
+uint64_t State::New_Version() {
+  static uint64_t last_version = 0;
+  return ++last_version;
+}
+
 void State::Set_Var(std::string_view name, std::string_view value) {
+  version_ = New_Version();
   try {
     Var_Strings::Var_String** slot = One_Character_Slot(name);
     Var_Strings::Var_String* known = slot != nullptr ? *slot : nullptr;
