@@ -21,15 +21,6 @@ size_t Short_Index(char first, char second) {
 }
 }  // namespace
 
-void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
-  size_t end = 0;
-  while (end < line.size() && !Is_Blank_Like(line[end])) ++end;
-  word = line.substr(0, end);
-  size_t start = end;
-  while (start < line.size() && Is_Blank_Like(line[start])) ++start;
-  rest = line.substr(start);
-}
-
 void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest) {
   Split_Word(arguments, word, rest);
   if (word.size() > Argument_Part_Length || rest.size() > Argument_Part_Length) {
@@ -79,13 +70,22 @@ bool Name_Table::Rename(std::string_view old_name, std::string_view new_name) {
   return true;
 }
 
-int Numeric_Value(std::string_view text) {
-  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
+namespace {
+
+// The report of a text that is no number, out of the way of the numbers.
+[[gnu::noinline, gnu::cold]] int Not_A_Number(std::string_view text) {
   std::string detail;
   detail.reserve(text.size() + 2);
   detail.append("\"").append(text).append("\"");
   Messages::Error(Message::M_4_1_O, detail, Messages::Subject{{text}});
   return 0;
+}
+
+}  // namespace
+
+int Numeric_Value(std::string_view text) {
+  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
+  return Not_A_Number(text);
 }
 
 int Relative_Value(std::string_view text, int current) {
