@@ -51,7 +51,8 @@ void Name_Table::Build_Index() {
 
 Command_Code Name_Table::Identify(std::string_view word) const {
   if (word.size() <= 2) {
-    return short_codes_[Short_Index(word.size() > 0 ? word[0] : ' ', word.size() > 1 ? word[1] : ' ')];
+    return short_codes_[Short_Index(word.size() > 0 ? word[0] : ' ',
+                                    word.size() > 1 ? word[1] : ' ')];
   }
   try {
     auto found = first_entry_of_.find(Make_Name_Key<Command_Name_Length>(word));

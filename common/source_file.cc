@@ -103,8 +103,7 @@ void Handle::Open(std::string_view name, Accept accept) {
   // A regular file is judged as it is opened; any other name once it is.
   struct stat status {};
   const bool regular_only = accept == Accept::Only_Regular;
-  std::FILE* file =
-      regular_only ? Open_Regular_File(path, status) : std::fopen(path.c_str(), "rb");
+  std::FILE* file = regular_only ? Open_Regular_File(path, status) : std::fopen(path.c_str(), "rb");
   if (file == nullptr) Refuse(std::strerror(errno));
   // A device other than a terminal (the random-number device) never ends;
   // only a device is asked whether it is a terminal.

@@ -118,10 +118,14 @@ TEST_F(CommandTest, RenameBetweenShortAndLongNames) {
     const char* word;
     Command_Code code;
   } cases[] = {
-      {"q", Command_Code::Index_Length},     {"indexlength", Command_Code::Unknown},
-      {"fillmode", Command_Code::Fill},      {"fi", Command_Code::Unknown},
-      {"t\xE9", Command_Code::Temporary_Indent}, {"t", Command_Code::Unknown},
-      {"ti", Command_Code::Unknown},         {"q ", Command_Code::Index_Length},
+      {"q", Command_Code::Index_Length},
+      {"indexlength", Command_Code::Unknown},
+      {"fillmode", Command_Code::Fill},
+      {"fi", Command_Code::Unknown},
+      {"t\xE9", Command_Code::Temporary_Indent},
+      {"t", Command_Code::Unknown},
+      {"ti", Command_Code::Unknown},
+      {"q ", Command_Code::Index_Length},
       {"\xE9", Command_Code::Unknown},
   };
   for (const Case& c : cases) EXPECT_EQ(names_.Identify(c.word), c.code) << c.word;
