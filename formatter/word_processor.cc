@@ -413,6 +413,10 @@ void Source_Loop::Process_Lines(Source_File::Handle& source) {
     }
     const char command_character = run_.Variables.Command_Character();
     size_t last = text.size();
+    // Only a line copied into Line can be a command line: its first
+    // character is the command character, or its expansion left nothing and
+    // the old first character still stands there.
+    bool command = false;
     if (first_special < last || text[0] == command_character) {
       if (text.data() != line) std::memcpy(line, text.data(), last);
       if (first_special < last) {
@@ -422,11 +426,11 @@ void Source_Loop::Process_Lines(Source_File::Handle& source) {
         last = Without_Trailing_Blanks(line, last);
       }
       text = std::string_view(line, last);
+      command = line[0] == command_character;
     } else {
       text = std::string_view(text.data(), Without_Trailing_Blanks(text.data(), last));
     }
-    // An expansion that left nothing still has its old first character here.
-    if (text.data()[0] == command_character) {
+    if (command) {
       Command_Line(lines, source, std::string_view(line + 1, last > 0 ? last - 1 : 0));
     } else {
       Text_Line(text);

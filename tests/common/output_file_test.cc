@@ -70,7 +70,7 @@ TEST(Output_File, LinesBuiltInPlace) {
     if (place != nullptr) {
       // The slack behind the line may be overwritten: the line end comes after.
       std::memset(place, '#', line.size() + Output_File::Handle::Line_Slack);
-      std::memcpy(place, line.data(), line.size());
+      line.copy(place, line.size());
       file.Line_Placed(line.size());
     } else {
       file.Put_Line(line);
