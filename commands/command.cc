@@ -39,13 +39,19 @@ Name_Table::Name_Table() {
 }
 
 void Name_Table::Build_Index() {
+  const auto is_short = [](const Name_Key<Command_Name_Length>& name) {
+    return std::all_of(name.begin() + 2, name.end(), [](char c) { return c == ' '; });
+  };
+  // Only the places of the old short names are cleared, so that a rename
+  // does not rewrite the whole table.
+  if (short_codes_.empty()) short_codes_.assign(size_t{1} << 16, Command_Code::Unknown);
+  for (const auto& [name, first] : first_entry_of_) {
+    if (is_short(name)) short_codes_[Short_Index(name[0], name[1])] = Command_Code::Unknown;
+  }
   first_entry_of_.clear();
   for (size_t i = entries_.size(); i-- > 0;) first_entry_of_[entries_[i].Name] = i;
-  short_codes_.assign(size_t{1} << 16, Command_Code::Unknown);
   for (const auto& [name, first] : first_entry_of_) {
-    if (std::all_of(name.begin() + 2, name.end(), [](char c) { return c == ' '; })) {
-      short_codes_[Short_Index(name[0], name[1])] = entries_[first].Code;
-    }
+    if (is_short(name)) short_codes_[Short_Index(name[0], name[1])] = entries_[first].Code;
   }
 }
 

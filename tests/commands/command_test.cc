@@ -129,6 +129,15 @@ TEST_F(CommandTest, RenameBetweenShortAndLongNames) {
       {"\xE9", Command_Code::Unknown},
   };
   for (const Case& c : cases) EXPECT_EQ(names_.Identify(c.word), c.code) << c.word;
+  // Renamed back and forth, a short name is found only while it is a name.
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(names_.Rename("q", "indexlength"));
+    EXPECT_EQ(names_.Identify("q"), Command_Code::Unknown);
+    EXPECT_EQ(names_.Identify("indexlength"), Command_Code::Index_Length);
+    EXPECT_TRUE(names_.Rename("indexlength", "q"));
+    EXPECT_EQ(names_.Identify("q"), Command_Code::Index_Length);
+    EXPECT_EQ(names_.Identify("indexlength"), Command_Code::Unknown);
+  }
 }
 
 TEST_F(CommandTest, NumericValue) {
