@@ -57,7 +57,7 @@ void Name_Table::Build_Index() {
 
 Command_Code Name_Table::Identify(std::string_view word) const {
   if (word.size() <= 2) {
-    return short_codes_[Short_Index(word.size() > 0 ? word[0] : ' ',
+    return short_codes_[Short_Index(!word.empty() ? word[0] : ' ',
                                     word.size() > 1 ? word[1] : ' ')];
   }
   try {
