@@ -13,16 +13,13 @@ using Constants::Message;
 
 namespace {
 using Characters::Is_Blank_Like;
-}  // namespace
 
-void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
-  size_t end = 0;
-  while (end < line.size() && !Is_Blank_Like(line[end])) ++end;
-  word = line.substr(0, end);
-  size_t start = end;
-  while (start < line.size() && Is_Blank_Like(line[start])) ++start;
-  rest = line.substr(start);
+// The place of a key's first two bytes in the table of short names.
+size_t Short_Index(char first, char second) {
+  return static_cast<size_t>(static_cast<unsigned char>(first)) << 8 |
+         static_cast<unsigned char>(second);
 }
+}  // namespace
 
 void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest) {
   Split_Word(arguments, word, rest);
@@ -42,11 +39,27 @@ Name_Table::Name_Table() {
 }
 
 void Name_Table::Build_Index() {
+  const auto is_short = [](const Name_Key<Command_Name_Length>& name) {
+    return std::all_of(name.begin() + 2, name.end(), [](char c) { return c == ' '; });
+  };
+  // Only the places of the old short names are cleared, so that a rename
+  // does not rewrite the whole table.
+  if (short_codes_.empty()) short_codes_.assign(size_t{1} << 16, Command_Code::Unknown);
+  for (const auto& [name, first] : first_entry_of_) {
+    if (is_short(name)) short_codes_[Short_Index(name[0], name[1])] = Command_Code::Unknown;
+  }
   first_entry_of_.clear();
   for (size_t i = entries_.size(); i-- > 0;) first_entry_of_[entries_[i].Name] = i;
+  for (const auto& [name, first] : first_entry_of_) {
+    if (is_short(name)) short_codes_[Short_Index(name[0], name[1])] = entries_[first].Code;
+  }
 }
 
 Command_Code Name_Table::Identify(std::string_view word) const {
+  if (word.size() <= 2) {
+    return short_codes_[Short_Index(!word.empty() ? word[0] : ' ',
+                                    word.size() > 1 ? word[1] : ' ')];
+  }
   try {
     auto found = first_entry_of_.find(Make_Name_Key<Command_Name_Length>(word));
     return found == first_entry_of_.end() ? Command_Code::Unknown : entries_[found->second].Code;
@@ -64,13 +77,22 @@ bool Name_Table::Rename(std::string_view old_name, std::string_view new_name) {
   return true;
 }
 
-int Numeric_Value(std::string_view text) {
-  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
+namespace {
+
+// The report of a text that is no number, out of the way of the numbers.
+[[gnu::noinline, gnu::cold]] int Not_A_Number(std::string_view text) {
   std::string detail;
   detail.reserve(text.size() + 2);
   detail.append("\"").append(text).append("\"");
   Messages::Error(Message::M_4_1_O, detail, Messages::Subject{{text}});
   return 0;
+}
+
+}  // namespace
+
+int Numeric_Value(std::string_view text) {
+  if (const std::optional<int> value = Decimal::Parse(text)) return *value;
+  return Not_A_Number(text);
 }
 
 int Relative_Value(std::string_view text, int current) {

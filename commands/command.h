@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/characters.h"
 #include "common/checked.h"
 #include "common/name_key.h"
 #include "common/source_file.h"
@@ -91,7 +92,15 @@ constexpr int Command_Name_Length = 12;
 
 // The first word (up to the first blank, empty when the line starts with one)
 // and the rest (from the next character above blank to the end).
-void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest);
+// Inline: every command line and most arguments are split so.
+inline void Split_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
+  size_t end = 0;
+  while (end < line.size() && !Characters::Is_Blank_Like(line[end])) ++end;
+  word = std::string_view(line.data(), end);
+  size_t start = end;
+  while (start < line.size() && Characters::Is_Blank_Like(line[start])) ++start;
+  rest = std::string_view(line.data() + start, line.size() - start);
+}
 
 // The renamable name table: every built-in name of the command table, in
 // storage order (row order, and within a row the order of its names). A
@@ -117,6 +126,11 @@ class Name_Table {
   // The first entry of every name, so that a command line does not walk the
   // whole table; built anew after every rename.
   std::unordered_map<Name_Key<Command_Name_Length>, size_t, Name_Key_Hash> first_entry_of_;
+  // What Identify answers for every word of at most two characters (most
+  // command names), indexed by the first two bytes of its key: a word that
+  // short has blanks in the rest of its key, so no hashing is needed. Built
+  // with the index.
+  std::vector<Command_Code> short_codes_;
 };
 
 // What a command asks of the source processing that runs it.

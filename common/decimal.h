@@ -15,6 +15,15 @@ namespace Decimal {
 // 0): the value; anything else: nothing. Each caller reports a failure in
 // its own way.
 constexpr std::optional<int> Parse(std::string_view text) {
+  // Mostly the text is one to four digits and nothing else.
+  if (!text.empty() && text.size() <= 4) {
+    int value = 0;
+    size_t digits = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+      value = value * 10 + (text[digits] - '0');
+    }
+    if (digits == text.size()) return value;
+  }
   size_t i = 0;
   while (i < text.size() && Characters::Is_Blank_Like(text[i])) ++i;
   bool negative = false;

@@ -37,11 +37,10 @@ std::string open_failure;
   throw cannot_open_input_file();
 }
 
-bool Is_Standard_Input(std::FILE* file) {
-  struct stat opened {};
+// Opened is the status of the opened file.
+bool Is_Standard_Input(const struct stat& opened) {
   struct stat input {};
-  return fstat(fileno(file), &opened) == 0 && fstat(0, &input) == 0 &&
-         opened.st_dev == input.st_dev && opened.st_ino == input.st_ino;
+  return fstat(0, &input) == 0 && opened.st_dev == input.st_dev && opened.st_ino == input.st_ino;
 }
 }  // namespace
 
@@ -74,11 +73,10 @@ namespace {
 
 // Opens without blocking (a FIFO without a writer would wait for one), and
 // judges the opened file itself, so that nothing can be put in its place
-// between the check and the reading.
-std::FILE* Open_Regular_File(const std::string& path) {
+// between the check and the reading. Status is the opened file's.
+std::FILE* Open_Regular_File(const std::string& path, struct stat& status) {
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) Refuse(std::strerror(errno));
-  struct stat status {};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(descriptor);
     Set_Open_Failure("not a regular file");
@@ -102,13 +100,15 @@ void Handle::Open(std::string_view name, Accept accept) {
   Close();
   std::string path(name);
   if (path.empty()) Refuse(std::strerror(ENOENT));
-  std::FILE* file =
-      accept == Accept::Only_Regular ? Open_Regular_File(path) : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) Refuse(std::strerror(errno));
-  // A device other than a terminal (the random-number device) never ends.
+  // A regular file is judged as it is opened; any other name once it is.
   struct stat status {};
-  if (fstat(fileno(file), &status) != 0 ||
-      !Is_Source_Kind(status.st_mode, isatty(fileno(file)) == 1)) {
+  const bool regular_only = accept == Accept::Only_Regular;
+  std::FILE* file = regular_only ? Open_Regular_File(path, status) : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) Refuse(std::strerror(errno));
+  // A device other than a terminal (the random-number device) never ends;
+  // only a device is asked whether it is a terminal.
+  if ((!regular_only && fstat(fileno(file), &status) != 0) ||
+      !Is_Source_Kind(status.st_mode, S_ISCHR(status.st_mode) && isatty(fileno(file)) == 1)) {
     std::fclose(file);
     Refuse(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a file, a FIFO or a terminal");
   }
@@ -121,7 +121,7 @@ void Handle::Open(std::string_view name, Accept accept) {
   }
   // Standard input read as a source (a pipe, a terminal) is read to its end
   // like a file, and the console no longer reads it.
-  if (Is_Standard_Input(file)) Console::Leave_Input_To_Sources();
+  if (Is_Standard_Input(status)) Console::Leave_Input_To_Sources();
   if (buffer_ == nullptr) buffer_ = new char[Buffer_Size + Read_Slack];
   file_ = file;
   position_ = filled_ = 0;

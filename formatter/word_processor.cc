@@ -96,19 +96,25 @@ class Expansion {
         Append(c);
         state_ = State::Normal;
         break;
-      case State::In_Braces:
-        if (c == '}') {
-          Substitute();
-          state_ = State::Normal;
-        } else {
-          Add_To_Name(c);
-        }
-        break;
+      case State::In_Braces: {
+        // The name is all up to the closing brace, taken as one piece.
+        const char* close = static_cast<const char*>(std::memchr(line + i, '}', last - i));
+        const size_t end = close != nullptr ? static_cast<size_t>(close - line) : last;
+        Add_To_Name(std::string_view(line + i, end - i));
+        if (end == last) return last;
+        Substitute();
+        state_ = State::Normal;
+        return end + 1;
+      }
       case State::After_Variable_Character:
         if (c == '{') {
           state_ = State::In_Braces;
         } else if (Is_Letter_Or_Digit(c)) {
-          Add_To_Name(c);
+          // The letters and digits of the name, taken as one piece.
+          size_t end = i + 1;
+          while (end < last && Is_Letter_Or_Digit(line[end])) ++end;
+          Add_To_Name(std::string_view(line + i, end - i));
+          return end;
         } else {
           Substitute();
           state_ = State::Normal;
@@ -161,9 +167,10 @@ class Expansion {
     } while (columns_ % 8 != 1);
     counted_ = length_;
   }
-  void Add_To_Name(char c) {
-    if (name_length_ == Line_Length) throw expansion_overflow();
-    name_[name_length_++] = c;
+  void Add_To_Name(std::string_view text) {
+    if (name_length_ + text.size() > Line_Length) throw expansion_overflow();
+    std::memcpy(name_ + name_length_, text.data(), text.size());
+    name_length_ += text.size();
   }
   // "@nx" is number register x; any other name is a user variable.
   void Substitute() {

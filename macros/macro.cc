@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -82,9 +83,20 @@ bool Append_Line(Macro_Handle macro, std::string_view line) {
   }
 }
 
+// The last macro call whose parameters were all stored, and the variables'
+// version right after: a call with the same name and arguments while no
+// variable was set since would store the same values again.
+struct Stored_Call {
+  uint64_t version = 0;  // 0: none
+  std::string name;
+  std::string arguments;
+};
+Stored_Call last_call;
+
 }  // namespace
 
 void Initialize() {
+  last_call.version = 0;
   known.clear();
   known_starts.Clear();
   records.clear();
@@ -176,6 +188,10 @@ void Set_Parameter(Variable::State& variables, char digit, std::string_view valu
 void Define_Parameters(Variable::State& variables, std::string_view name,
                        std::string_view arguments) {
   constexpr int Word_Parameters = 8;
+  if (last_call.version == variables.Version() && last_call.name == name &&
+      last_call.arguments == arguments) {
+    return;
+  }
   try {
     Set_Parameter(variables, '0', name);
     size_t position = 0;
@@ -198,7 +214,20 @@ void Define_Parameters(Variable::State& variables, std::string_view name,
       Set_Parameter(variables, static_cast<char>('0' + parameter), " ");
     }
   } catch (...) {
+    last_call.version = 0;
     Messages::Error(Constants::Message::M_4_2_J);
+    return;
+  }
+  // A value too long to store is reported on every call: such a call is not
+  // kept.
+  last_call.version = 0;
+  if (name.size() > Var_Strings::Max_Length || arguments.size() > Var_Strings::Max_Length) return;
+  try {
+    last_call.name.assign(name);
+    last_call.arguments.assign(arguments);
+    last_call.version = variables.Version();
+  } catch (...) {
+    // Without the copy the next call sets its parameters as usual.
   }
 }
 

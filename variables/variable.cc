@@ -9,6 +9,14 @@ namespace Variable {
 
 namespace {
 
+// The first Text.size() bytes at Kept are those of Text.
+bool Same_Bytes(const char* kept, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (kept[i] != text[i]) return false;
+  }
+  return true;
+}
+
 int Register_Index(char letter) {
   if (letter < 'a' || letter > 'z') throw range_error();
   return letter - 'a';
@@ -32,7 +40,13 @@ Bounded_Text<8> State::Register_Image(char letter) const {
   return image;
 }
 
+uint64_t State::New_Version() {
+  static uint64_t last_version = 0;
+  return ++last_version;
+}
+
 void State::Set_Var(std::string_view name, std::string_view value) {
+  version_ = New_Version();
   try {
     Var_Strings::Var_String** slot = One_Character_Slot(name);
     Var_Strings::Var_String* known = slot != nullptr ? *slot : nullptr;
@@ -61,8 +75,21 @@ std::string_view State::Get_Var(std::string_view name) const {
         one_character_values_[static_cast<unsigned char>(name[0])];
     if (known != nullptr) return known->View();
   }
+  const bool keep = name.size() >= 2 && name.size() <= Variable_Name_Length;
+  Recent_Name* recent = nullptr;
+  if (keep) {
+    recent = &recent_names_[(static_cast<unsigned char>(name[0]) + name.size()) % Recent_Names];
+    if (recent->size == name.size() && Same_Bytes(recent->text.data(), name)) {
+      return recent->value->View();
+    }
+  }
   auto found = variables_.find(Make_Name_Key<Variable_Name_Length>(name));
   if (found == variables_.end()) return {};
+  if (keep) {
+    name.copy(recent->text.data(), name.size());
+    recent->size = name.size();
+    recent->value = &found->second;
+  }
   return found->second.View();
 }
 

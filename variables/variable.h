@@ -59,9 +59,16 @@ class State {
   // The value, or an empty text for an unknown name. The view stays valid
   // until the same variable is set again.
   std::string_view Get_Var(std::string_view name) const;
+  // A number that no other state and no other moment of this one has: it
+  // changes with every Set_Var, so an unchanged number means no variable
+  // was set in between.
+  uint64_t Version() const { return version_; }
 
  private:
   using Key = Name_Key<Variable_Name_Length>;
+
+  // The next of the numbers that Version hands out, over all states.
+  static uint64_t New_Version();
 
   Var_Strings::Var_String** One_Character_Slot(std::string_view name);
 
@@ -73,6 +80,7 @@ class State {
   char escape_character_ = Characters::Default_Escape_Character;
   char variable_character_ = Characters::Default_Variable_Character;
   std::array<int16_t, Register_Count> registers_{};
+  uint64_t version_ = New_Version();
   // Keys are unique (a second Set_Var updates the pair in place), so a lookup
   // by key finds what a newest-first search would. Nodes never move, so the
   // views handed out by Get_Var stay valid.
@@ -80,6 +88,17 @@ class State {
   // The stored values of the one-character names (the macro parameters are
   // set on every macro call), once they exist; null before.
   std::array<Var_Strings::Var_String*, 256> one_character_values_{};
+  // Longer names found lately, by the name as written (a text names the same
+  // few variables over and over): a name seen here needs no key and no hash.
+  // Only found names are kept, and a found value never moves, so an entry
+  // stays right whatever is set or added later.
+  struct Recent_Name {
+    std::array<char, Variable_Name_Length> text{};
+    size_t size = 0;  // 0: no name kept here
+    const Var_Strings::Var_String* value = nullptr;
+  };
+  static constexpr size_t Recent_Names = 4;
+  mutable std::array<Recent_Name, Recent_Names> recent_names_{};
 };
 
 }  // namespace Variable

@@ -107,6 +107,39 @@ TEST_F(CommandTest, RenameCommand) {
             Command_Code::Break);  // renamed to blanks: the empty word finds it
 }
 
+// Short names (two characters or fewer) and longer ones are found alike,
+// also after a rename moves a name from one kind to the other; a blank at
+// the end of a word is a blank of its key.
+TEST_F(CommandTest, RenameBetweenShortAndLongNames) {
+  EXPECT_TRUE(names_.Rename("indexlength", "q"));
+  EXPECT_TRUE(names_.Rename("fi", "fillmode"));
+  EXPECT_TRUE(names_.Rename("ti", "t\xE9"));
+  struct Case {
+    const char* word;
+    Command_Code code;
+  } cases[] = {
+      {"q", Command_Code::Index_Length},
+      {"indexlength", Command_Code::Unknown},
+      {"fillmode", Command_Code::Fill},
+      {"fi", Command_Code::Unknown},
+      {"t\xE9", Command_Code::Temporary_Indent},
+      {"t", Command_Code::Unknown},
+      {"ti", Command_Code::Unknown},
+      {"q ", Command_Code::Index_Length},
+      {"\xE9", Command_Code::Unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names_.Identify(c.word), c.code) << c.word;
+  // Renamed back and forth, a short name is found only while it is a name.
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(names_.Rename("q", "indexlength"));
+    EXPECT_EQ(names_.Identify("q"), Command_Code::Unknown);
+    EXPECT_EQ(names_.Identify("indexlength"), Command_Code::Index_Length);
+    EXPECT_TRUE(names_.Rename("indexlength", "q"));
+    EXPECT_EQ(names_.Identify("q"), Command_Code::Index_Length);
+    EXPECT_EQ(names_.Identify("indexlength"), Command_Code::Unknown);
+  }
+}
+
 TEST_F(CommandTest, NumericValue) {
   struct Case {
     const char* text;

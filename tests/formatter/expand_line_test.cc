@@ -42,6 +42,13 @@ TEST(Expand_Line, EscapesReferencesAndTabs) {
       {"_\tZ", "\tZ", 0},
       {"trailing \t ", "trailing", 0},
       {"@ab{c}d", "d", 1},
+      {"@{x", "eks", 0},
+      {"@{x}@{x}@x@x.", "ekseksekseks.", 0},
+      {"@{@x}}", "}", 1},
+      {"@{}", "", 1},
+      {"(@x)", "(eks)", 0},
+      {"@x9", "", 1},
+      {"@{nb}@nb", "4242", 0},
   };
   for (const Expansion_Case& c : cases) {
     char line[Word_Processor::Line_Length];

@@ -218,4 +218,35 @@ TEST_F(Macro_Test, LongParameterIsReportedAndTheRestAreSet) {
   EXPECT_EQ(Log(), "Error   : 4.2.V. Internal error in Variable.Set_Var(doc: 0)\r\n");
 }
 
+// A call like the one before sets its parameters again where a variable was
+// set in between, also one that is no parameter, or where the variables are
+// another state; a value too long to store is reported on every call.
+TEST_F(Macro_Test, RepeatedCallsFollowWhatWasSetBetween) {
+  Macro::Define_Parameters(variables_, "call", "a b");
+  variables_.Set_Var("1", "changed");
+  Macro::Define_Parameters(variables_, "call", "a b");
+  EXPECT_EQ(variables_.Get_Var("1"), "a");
+  variables_.Set_Var("2", "changed");
+  variables_.Set_Var("other", "x");
+  Macro::Define_Parameters(variables_, "call", "a b");
+  EXPECT_EQ(variables_.Get_Var("2"), "b");
+  Macro::Define_Parameters(variables_, "other", "a b");
+  EXPECT_EQ(variables_.Get_Var("0"), "other");
+  Macro::Define_Parameters(variables_, "other", "a");
+  EXPECT_EQ(variables_.Get_Var("2"), " ");
+
+  Variable::State fresh;
+  Macro::Define_Parameters(fresh, "other", "a");
+  EXPECT_EQ(fresh.Get_Var("0"), "other");
+  EXPECT_EQ(fresh.Get_Var("1"), "a");
+  EXPECT_EQ(fresh.Get_Var("9"), " ");
+  EXPECT_EQ(Messages::Error_Count(), 0);
+
+  const std::string long_call = std::string(101, 'x') + " b";
+  Macro::Define_Parameters(variables_, "call", long_call);
+  Macro::Define_Parameters(variables_, "call", long_call);
+  const std::string error = "Error   : 4.2.V. Internal error in Variable.Set_Var(doc: 0)\r\n";
+  EXPECT_EQ(Log(), error + error);
+}
+
 }  // namespace

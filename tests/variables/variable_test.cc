@@ -126,6 +126,33 @@ TEST_F(Variable_Test, ValueOfAHundredCharactersIsTheLimit) {
   EXPECT_EQ(Log(), Set_Var_Error + Set_Var_Error);
 }
 
+// Names looked up again and again, alternating, some sharing a first letter
+// and length, give each its own value as it is now; a name looked up before
+// it exists is found once it is set.
+TEST_F(Variable_Test, RepeatedLookupsFollowEveryChange) {
+  const char* names[] = {"org", "product", "opq", "pz", "abcdefghijklmnopqrst", "zz"};
+  EXPECT_EQ(variables_->Get_Var("zz"), "");
+  for (int round = 0; round < 3; ++round) {
+    for (const char* name : names) {
+      variables_->Set_Var(name, std::string(name) + std::to_string(round));
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+      for (const char* name : names) {
+        EXPECT_EQ(variables_->Get_Var(name), std::string(name) + std::to_string(round)) << name;
+      }
+    }
+  }
+  EXPECT_EQ(variables_->Get_Var("org "), "org2");
+  EXPECT_EQ(variables_->Get_Var("or"), "");
+  EXPECT_EQ(variables_->Get_Var("orgx"), "");
+  EXPECT_EQ(variables_->Get_Var("abcdefghijklmnopqrstu"), "abcdefghijklmnopqrst2");
+  variables_->Set_Var("org", "");
+  EXPECT_EQ(variables_->Get_Var("org"), "");
+  variables_->Set_Var("org", "back");
+  EXPECT_EQ(variables_->Get_Var("org"), "back");
+  EXPECT_EQ(Messages::Error_Count(), 0);
+}
+
 TEST_F(Variable_Test, ValuesStayInPlaceWhileOthersAreAdded) {
   variables_->Set_Var("keep", "kept value");
   std::string_view kept = variables_->Get_Var("keep");
