@@ -229,6 +229,15 @@ struct Line_Scan {
   bool Ascii;           // no byte before Stop is above 127
 };
 
+// The two marks of Scan_Line, each in every byte of a group: made once for
+// as long as the marks stay, not for every line.
+struct Line_Mark_Groups {
+  Line_Mark_Groups(char a, char b)
+      : A(Bytes{} + static_cast<unsigned char>(a)), B(Bytes{} + static_cast<unsigned char>(b)) {}
+  Bytes A;
+  Bytes B;
+};
+
 // One pass over a text for the source loop, sixteen bytes at a time: where
 // the line stops (the first byte that is LF, form feed, CR or 26, as the
 // plain loop "for i: if c in {10, 12, 13, 26} stop"), where the first tab,
@@ -239,13 +248,15 @@ struct Line_Scan {
 // test; where the first special byte is the line end, the scan ends there.
 // Only another group is sorted into stops, marks and high bytes, a group at
 // a time. Reads up to fifteen bytes behind Size.
-inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
+inline Line_Scan Scan_Line(const char* text, size_t size, const Line_Mark_Groups& marks) {
+  const Bytes ga = marks.A;
+  const Bytes gb = marks.B;
 #if defined(__SSE2__)
   // A signed byte minus 32, saturated, is negative (its high bit set) just
   // when the byte is below 32 or above 127.
   const __m128i blank = _mm_set1_epi8(32);
-  const __m128i sa = _mm_set1_epi8(a);
-  const __m128i sb = _mm_set1_epi8(b);
+  const __m128i sa = reinterpret_cast<__m128i>(ga);
+  const __m128i sb = reinterpret_cast<__m128i>(gb);
   const auto special = [&](Bytes x) {
     const __m128i s = reinterpret_cast<__m128i>(x);
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
@@ -253,10 +264,9 @@ inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
   };
 #else
   using Signed = signed char __attribute__((vector_size(16)));
-  const auto special = [a, b](Bytes x) {
+  const auto special = [ga, gb](Bytes x) {
     const Signed s = reinterpret_cast<Signed>(x);
-    return Group_Bits(reinterpret_cast<Bytes>((s < 32) | (s == static_cast<signed char>(a)) |
-                                              (s == static_cast<signed char>(b))));
+    return Group_Bits(reinterpret_cast<Bytes>((s < 32) | (x == ga) | (x == gb)));
   };
 #endif
   size_t i = 0;
@@ -274,8 +284,6 @@ inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
     if (at >= size) return {size, size, true};
     if (text[at] == '\n') return {at, at, true};
   }
-  const unsigned char ua = static_cast<unsigned char>(a);
-  const unsigned char ub = static_cast<unsigned char>(b);
   size_t first_marked = size;
   bool ascii = true;
   for (;;) {
@@ -286,7 +294,7 @@ inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
         in_line;
     const uint32_t before = stops != 0 ? (stops & (0 - stops)) - 1 : in_line;  // the bytes before
     const uint32_t marked =
-        Group_Bits(reinterpret_cast<Bytes>((x == '\t') | (x == ua) | (x == ub))) & before;
+        Group_Bits(reinterpret_cast<Bytes>((x == '\t') | (x == ga) | (x == gb))) & before;
     if (marked != 0 && first_marked == size) {
       first_marked = i + static_cast<size_t>(std::countr_zero(marked));
     }
@@ -302,6 +310,10 @@ inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
       if (special(x) != 0) break;
     }
   }
+}
+
+inline Line_Scan Scan_Line(const char* text, size_t size, char a, char b) {
+  return Scan_Line(text, size, Line_Mark_Groups(a, b));
 }
 
 }  // namespace Byte_Scan

@@ -192,7 +192,7 @@ std::string_view Handle::Read_Line(char* item, size_t capacity, Line_Cut cut,
     const char* start = buffer_ + position_;
     const size_t available = filled_ - position_;
     const size_t limit = available < capacity ? available : capacity;
-    const Byte_Scan::Line_Scan scan = Byte_Scan::Scan_Line(start, limit, marks.A, marks.B);
+    const Byte_Scan::Line_Scan scan = Byte_Scan::Scan_Line(start, limit, marks.Groups);
     if (scan.Stop < limit) {
       const char end = start[scan.Stop];
       size_t consumed = 0;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_scan.h"
+
 namespace Source_File {
 
 struct cannot_open_input_file : std::exception {
@@ -50,10 +52,13 @@ enum class Line_Cut { At_Capacity, At_Blank };
 // end-of-file character 26.
 inline bool Is_Dropped(char c) { return c == '\r' || c == 26; }
 
-// The two bytes besides the tab that the reader of a line looks for.
+// The two bytes besides the tab that the reader of a line looks for, also
+// in the form the line scan takes them: made once while they stay the same.
 struct Line_Marks {
+  Line_Marks(char a, char b) : A(a), B(b), Groups(a, b) {}
   char A;
   char B;
+  Byte_Scan::Line_Mark_Groups Groups;
 };
 
 // What the scan of a line saw, so that its reader need not scan it again.

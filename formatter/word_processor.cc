@@ -319,10 +319,11 @@ class Source_Loop::Line_Source {
     }
     const Variable::State& variables = loop_.run_.Variables;
     if (reading_source_) {
-      const Source_File::Line_Marks marks{variables.Variable_Character(),
-                                          variables.Escape_Character()};
+      const char a = variables.Variable_Character();
+      const char b = variables.Escape_Character();
+      if (a != marks_.A || b != marks_.B) marks_ = Source_File::Line_Marks(a, b);
       Source_File::Line_Facts facts;
-      text = source_.Read_Line(line, Line_Length, Source_File::Line_Cut::At_Blank, marks, facts);
+      text = source_.Read_Line(line, Line_Length, Source_File::Line_Cut::At_Blank, marks_, facts);
       first_special = facts.First_Marked;
       Source_Position::Increment_Line_Number();
       if (!facts.Ascii) loop_.Note_Utf8_Text(text);
@@ -356,6 +357,8 @@ class Source_Loop::Line_Source {
   Source_File::Handle& source_;
   Macro::Macro_Handle macro_ = nullptr;
   bool reading_source_ = true;
+  // The marks of the last source line read (a command may change them).
+  Source_File::Line_Marks marks_{0, 0};
 };
 
 // A blank line only writes an empty line in no-fill mode.
