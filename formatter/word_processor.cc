@@ -369,9 +369,10 @@ void Source_Loop::Blank_Line() {
 }
 
 // The text after the command character: its first word names a macro or a
-// command.
+// command. Spare is a buffer of Line_Length characters that the text does
+// not lie in, or null when it does.
 void Source_Loop::Command_Line(Line_Source& lines, Source_File::Handle& source,
-                               std::string_view command) {
+                               std::string_view command, char* spare) {
   std::string_view word, arguments;
   Command::Split_Word(command, word, arguments);
   if (const Macro::Macro_Handle macro = Macro::Find(word)) {
@@ -384,6 +385,13 @@ void Source_Loop::Command_Line(Line_Source& lines, Source_File::Handle& source,
     Messages::Error(Message::M_4_1_V,
                     Messages::Subject{{word, std::string_view(&command_character, 1)}});
     return;
+  }
+  // A command that reads further lines of the source (a macro definition)
+  // would read over its own line where that is a view into the read
+  // buffer: its arguments are moved into Spare first.
+  if (code == Command::Command_Code::Define_Macro && spare != nullptr) {
+    std::memcpy(spare, arguments.data(), arguments.size());
+    arguments = std::string_view(spare, arguments.size());
   }
   Command::Context context{source, output_, run_, this};
   Command::Process(context, arguments, code);
@@ -400,10 +408,8 @@ void Source_Loop::Text_Line(std::string_view text) {
   Step_Counters();
 }
 
-// A text line without anything to expand goes to the engine from where it
-// was read; a line to expand, and a command line (a command may read further
-// lines of the source, which the view would not outlive), are worked on in
-// the line buffer.
+// A line without anything to expand goes to the engine or to its command
+// from where it was read; a line to expand is worked on in the line buffer.
 void Source_Loop::Process_Lines(Source_File::Handle& source) {
   char line[Line_Length];
   std::string_view text;
@@ -416,25 +422,23 @@ void Source_Loop::Process_Lines(Source_File::Handle& source) {
     }
     const char command_character = run_.Variables.Command_Character();
     size_t last = text.size();
-    // Only a line copied into Line can be a command line: its first
-    // character is the command character, or its expansion left nothing and
-    // the old first character still stands there.
+    // A line to expand is a command line when its first character is the
+    // command character, or its expansion left nothing and the old first
+    // character still stands there.
     bool command = false;
-    if (first_special < last || text[0] == command_character) {
+    if (first_special < last) {
       if (text.data() != line) std::memcpy(line, text.data(), last);
-      if (first_special < last) {
-        Expand_From(run_.Variables, Special_Characters_Of(run_.Variables), line, last,
-                    first_special, utf8_text_);
-      } else {
-        last = Without_Trailing_Blanks(line, last);
-      }
+      Expand_From(run_.Variables, Special_Characters_Of(run_.Variables), line, last,
+                  first_special, utf8_text_);
       text = std::string_view(line, last);
       command = line[0] == command_character;
     } else {
       text = std::string_view(text.data(), Without_Trailing_Blanks(text.data(), last));
+      command = text[0] == command_character;
     }
     if (command) {
-      Command_Line(lines, source, std::string_view(line + 1, last > 0 ? last - 1 : 0));
+      Command_Line(lines, source, text.empty() ? text : text.substr(1),
+                   text.data() == line ? nullptr : line);
     } else {
       Text_Line(text);
     }

@@ -68,7 +68,8 @@ class Source_Loop final : public Command::Source_Processing {
   void Step_Counters();
   void Step_Running_Counters();
   void Blank_Line();
-  void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view command);
+  void Command_Line(Line_Source& lines, Source_File::Handle& source, std::string_view command,
+                    char* spare);
   void Text_Line(std::string_view text);
   void Process_Lines(Source_File::Handle& source);
   void Note_Utf8_Text(std::string_view line);

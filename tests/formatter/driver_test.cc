@@ -59,4 +59,36 @@ TEST(Driver, ReportsReachTheConsoleOnceTheLogFails) {
             "   4 Error(s), No Warnings\n");
 }
 
+// A macro definition reads its body from the source while its own line
+// may still lie in the read buffer: with the definition line ending at
+// every place around the end of the first read (128 KiB), the document
+// gives what it gives without the comment lines that move it there.
+TEST(Driver, MacroDefinitionAcrossTheFirstRead) {
+  constexpr size_t First_Read = size_t{1} << 17;
+  const std::string head = ".pl 12\n.nf\n";
+  const std::string definition = ".de greet\nHello @1 and @2!\n[@9]\n.en\n";
+  const std::string calls = ".greet Ann Bob\n.greet a b c d e f g h i j k\n";
+  Temp_Dir dir;
+  dir.Write("plain.qlm", head + definition + calls);
+  Current_Directory here(dir.Root());
+  ASSERT_EQ(Run_Formatter({"plain.qlm", "plain.txt"}), 0);
+  const std::string expected = dir.Read("plain.txt");
+  ASSERT_NE(expected.find("Hello a and b!"), std::string::npos);
+  const size_t definition_line = std::string(".de greet\n").size();
+  for (size_t end = First_Read - 14; end <= First_Read + 14; ++end) {
+    // Comment lines of 100 bytes, the last one shorter, up to the
+    // definition line.
+    std::string filler;
+    const size_t room = end - definition_line - head.size();
+    while (room - filler.size() > 200) filler += ".# " + std::string(96, 'x') + "\n";
+    const size_t rest = room - filler.size();
+    filler += ".# " + std::string(rest - 4, 'y') + "\n";
+    ASSERT_EQ(head.size() + filler.size() + definition_line, end);
+    const std::string name = "at" + std::to_string(end);
+    dir.Write(name + ".qlm", head + filler + definition + calls);
+    EXPECT_EQ(Run_Formatter({name + ".qlm", name + ".txt"}), 0) << end;
+    EXPECT_EQ(dir.Read(name + ".txt"), expected) << end;
+  }
+}
+
 }  // namespace
