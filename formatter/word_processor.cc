@@ -428,8 +428,8 @@ void Source_Loop::Process_Lines(Source_File::Handle& source) {
     bool command = false;
     if (first_special < last) {
       if (text.data() != line) std::memcpy(line, text.data(), last);
-      Expand_From(run_.Variables, Special_Characters_Of(run_.Variables), line, last,
-                  first_special, utf8_text_);
+      Expand_From(run_.Variables, Special_Characters_Of(run_.Variables), line, last, first_special,
+                  utf8_text_);
       text = std::string_view(line, last);
       command = line[0] == command_character;
     } else {
