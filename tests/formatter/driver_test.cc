@@ -76,16 +76,17 @@ TEST(Driver, MacroDefinitionAcrossTheFirstRead) {
   ASSERT_NE(expected.find("Hello a and b!"), std::string::npos);
   const size_t definition_line = std::string(".de greet\n").size();
   for (size_t end = First_Read - 14; end <= First_Read + 14; ++end) {
-    // Comment lines of 100 bytes, the last one shorter, up to the
+    // Comment lines of 100 bytes, the last one longer, up to the
     // definition line.
-    std::string filler;
-    const size_t room = end - definition_line - head.size();
-    while (room - filler.size() > 200) filler += ".# " + std::string(96, 'x') + "\n";
-    const size_t rest = room - filler.size();
-    filler += ".# " + std::string(rest - 4, 'y') + "\n";
-    ASSERT_EQ(head.size() + filler.size() + definition_line, end);
+    std::string document = head;
+    const size_t room = end - definition_line;
+    while (room - document.size() > 200) document.append(".# ").append(96, 'x').append("\n");
+    const size_t last_comment = room - document.size();
+    document.append(".# ").append(last_comment - 4, 'y').append("\n");
+    ASSERT_EQ(document.size() + definition_line, end);
+    document.append(definition).append(calls);
     const std::string name = "at" + std::to_string(end);
-    dir.Write(name + ".qlm", head + filler + definition + calls);
+    dir.Write(name + ".qlm", document);
     EXPECT_EQ(Run_Formatter({name + ".qlm", name + ".txt"}), 0) << end;
     EXPECT_EQ(dir.Read(name + ".txt"), expected) << end;
   }
