@@ -439,7 +439,6 @@ enum class Fill_Stop { Text_Ended, General_Word, Word_Done };
 // together, and one room is the smaller of the two.
 template <bool Utf8>
 Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::string_view& word) {
-  constexpr unsigned char Blank = ' ';
   // The bits past the group count as blanks: the first one ends a word of
   // sixteen bytes or more, and the next word is then searched for.
   constexpr uint32_t Past_Group = ~((uint32_t{1} << Byte_Scan::Group_Size) - 1);
@@ -470,11 +469,21 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
     if (placed > 0) e.Last_Char = line[next - 1];
     e.Gap_Count = static_cast<int>(gap_at - e.Gap_Start);
   };
+  // The blanks of the 64 bytes from Window, as bits: a word's end and the
+  // next word's start come from them without a new look at the bytes, so
+  // one word's scan need not wait for the one before. The window moves on
+  // when fewer than seventeen of its bytes are left from the word's start.
+  const char* window = at;
+  uint64_t window_blanks = Byte_Scan::Blank_Like_Bits_64(window);
   take_line();
   for (;;) {
-    const Byte_Scan::Bytes group = Byte_Scan::Load(at);
-    uint32_t blanks =
-        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank)) | Past_Group;
+    size_t from = static_cast<size_t>(at - window);
+    if (from > Text_Window - Byte_Scan::Group_Size - 1) [[unlikely]] {
+      window = at;
+      window_blanks = Byte_Scan::Blank_Like_Bits_64(window);
+      from = 0;
+    }
+    uint32_t blanks = static_cast<uint32_t>(window_blanks >> from) | Past_Group;
     size_t length = static_cast<size_t>(std::countr_zero(blanks));
     const bool long_word = length == Byte_Scan::Group_Size;
     if (long_word) [[unlikely]] {
@@ -484,6 +493,7 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
     long width = static_cast<long>(length);
     if constexpr (Utf8) {
       if (!long_word) {
+        const Byte_Scan::Bytes group = Byte_Scan::Load(at);
         const uint32_t high = Byte_Scan::Group_Bits(
             reinterpret_cast<Byte_Scan::Bytes>(group >= static_cast<unsigned char>(0x80)));
         if ((high & ((uint32_t{1} << length) - 1)) != 0) {
