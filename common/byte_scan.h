@@ -154,6 +154,18 @@ inline uint32_t Group_Bits(Bytes marks) {
 #endif
 }
 
+// The bytes at most 32 among the 64 from At, as bits: bit I is set when
+// At[I] is at most 32. Reads the 64 bytes.
+inline uint64_t Blank_Like_Bits_64(const char* at) {
+  constexpr unsigned char Blank = ' ';
+  uint64_t bits = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const uint64_t group = Group_Bits(reinterpret_cast<Bytes>(Load(at + i * Group_Size) <= Blank));
+    bits |= group << (i * Group_Size);
+  }
+  return bits;
+}
+
 // The index of the first byte of the group marked (all ones) in Marks, or
 // 16 when none is: without a branch, as the place of the mark in a group
 // ends at random.

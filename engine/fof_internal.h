@@ -28,6 +28,9 @@ constexpr size_t Line_Buffer_Slack = 16;
 // Room behind a source line copied for the word scan, which reads a little
 // past the end of the text.
 constexpr size_t Text_Padding = 16;
+// Bytes readable from any position inside that text: the fill loop marks the
+// blanks of so many bytes at once. Past the padding they have no meaning.
+constexpr size_t Text_Window = 64;
 // The widest header or footer line, in columns.
 constexpr int Header_Columns = 1000;
 
@@ -92,7 +95,7 @@ struct Engine {
   // Work buffers, whose contents last for one operation only: the text line
   // being cut into words (with blanks behind it), the gaps found in a line
   // whose placed gaps are not known and the title part being expanded.
-  char Padded_Text[Line_Buffer_Size + Text_Padding] = {};
+  char Padded_Text[Line_Buffer_Size + Text_Window] = {};
   int Found_Gap_Start[Line_Buffer_Size] = {};
   char Expanded_Part[Header_Columns] = {};
 

@@ -431,22 +431,20 @@ enum class Fill_Stop { Text_Ended, General_Word, Word_Done };
 // end of the text, or with Word set to a word that must take the road through
 // Put_Word: one that fits by its columns but not in the line buffer.
 //
-// One look at the sixteen bytes from a word's start gives its length, the
-// bytes to move (the same sixteen, moved as one block: both buffers have
-// room behind) and, mostly, where the next word starts: words are mostly
-// one blank apart. The room left on the line shrinks by each word and its
+// The blank bits of the text (see the window below) give a word's length
+// and, mostly, where the next word starts: words are mostly one blank
+// apart. The sixteen bytes from the word's start are moved as one block.
+// The room left on the line shrinks by each word and its
 // gap; for a line of bytes without overstrikes, columns and bytes shrink
 // together, and one room is the smaller of the two.
 template <bool Utf8>
 Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::string_view& word) {
-  constexpr unsigned char Blank = ' ';
   // The bits past the group count as blanks: the first one ends a word of
   // sixteen bytes or more, and the next word is then searched for.
-  constexpr uint32_t Past_Group = ~((uint32_t{1} << Byte_Scan::Group_Size) - 1);
+  constexpr uint64_t Past_Group = uint64_t{1} << Byte_Scan::Group_Size;
   const char* const data = words.Data();
   const size_t size = words.Size();
   char* const line = e.Line_Buffer;
-  const char* at = start;  // the word's first byte
 
   // The line's state in locals: taken from the engine, given back to it.
   // Only the word, the line's end and room, the gap and where the next gap
@@ -470,20 +468,33 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
     if (placed > 0) e.Last_Char = line[next - 1];
     e.Gap_Count = static_cast<int>(gap_at - e.Gap_Start);
   };
+  // The blanks of the 64 bytes from Window, as bits: a word's end and the
+  // next word's start come from them without a new look at the bytes, so
+  // one word's scan need not wait for the one before. The word starts From
+  // bytes into the window, which moves on when fewer than seventeen of its
+  // bytes are left from there.
+  const char* window = start;
+  size_t from = 0;
+  uint64_t window_blanks = Byte_Scan::Blank_Like_Bits_64(window);
   take_line();
   for (;;) {
-    const Byte_Scan::Bytes group = Byte_Scan::Load(at);
-    uint32_t blanks =
-        Byte_Scan::Group_Bits(reinterpret_cast<Byte_Scan::Bytes>(group <= Blank)) | Past_Group;
+    if (from > Text_Window - Byte_Scan::Group_Size - 1) [[unlikely]] {
+      window += from;
+      from = 0;
+      window_blanks = Byte_Scan::Blank_Like_Bits_64(window);
+    }
+    const char* const at = window + from;  // the word's first byte
+    uint64_t blanks = (window_blanks >> from) | Past_Group;
     size_t length = static_cast<size_t>(std::countr_zero(blanks));
     const bool long_word = length == Byte_Scan::Group_Size;
     if (long_word) [[unlikely]] {
       length = Byte_Scan::Padded_Word_End(at, Byte_Scan::Group_Size);
-      blanks = ~uint32_t{0};
+      blanks = ~uint64_t{0};
     }
     long width = static_cast<long>(length);
     if constexpr (Utf8) {
       if (!long_word) {
+        const Byte_Scan::Bytes group = Byte_Scan::Load(at);
         const uint32_t high = Byte_Scan::Group_Bits(
             reinterpret_cast<Byte_Scan::Bytes>(group >= static_cast<unsigned char>(0x80)));
         if ((high & ((uint32_t{1} << length) - 1)) != 0) {
@@ -515,8 +526,8 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
     target[1] = ' ';
     *gap_at = static_cast<int>(next);
     gap_at += gap != 0;
-    // The word's bytes are read again rather than kept from the look, which
-    // would then be held across the line's end.
+    // The word's bytes are moved as one block of sixteen: both buffers have
+    // room behind.
     if (!long_word) {
       std::memcpy(target + gap, at, Byte_Scan::Group_Size);
     } else {
@@ -529,8 +540,8 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
     // The next word: right behind one blank, or found by a search. A byte
     // above blank behind that blank lies in the text, since the text is
     // followed by blanks.
-    if (((blanks >> ((length + 1) & 31)) & 1) == 0) {
-      at = end + 1;
+    if (((blanks >> ((length + 1) & 63)) & 1) == 0) {
+      from += length + 1;
     } else {
       const size_t found =
           Byte_Scan::First_Above_Blank(data, static_cast<size_t>(end - data), size);
@@ -539,7 +550,7 @@ Fill_Stop Fill_Words(Engine& e, Word_Cutter& words, const char* start, std::stri
         words.Resume_After(size);
         return Fill_Stop::Text_Ended;
       }
-      at = data + found;
+      from = static_cast<size_t>(data + found - window);
     }
   }
 }

@@ -90,6 +90,9 @@ TEST_F(Body_Test, LongLinesOfShortWordsFillAsWordByWord) {
     std::vector<std::string> lines;
   };
   const std::string ten = "aaa bbb ccc ddd eee fff ggg hhh iii jjj";
+  const std::string long_text =
+      "a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii jjjjjjjjjjjjjjjjjjjj  k. l\tmm nnn. "
+      "oooooooooooooo pp qqq rrrr sssss tttttt uuuuuuu vvvvvvvv wwwwwwwww xxxxxxxxxx";
   const Case cases[] = {
       {40, false, false, {ten + " kkk lll mmm"}, {ten, "kkk lll mmm"}},
       {39, false, false, {ten + " kkk lll mmm"}, {ten, "kkk lll mmm"}},
@@ -145,6 +148,36 @@ TEST_F(Body_Test, LongLinesOfShortWordsFillAsWordByWord) {
        false,
        {"aaa bbb ccc ddd \xc3\xa9\xc3\xa9\xc3\xa9 fff ggg hhh iii jjj kkk"},
        {"aaa bbb ccc ddd \xc3\xa9\xc3\xa9\xc3\xa9 fff ggg hhh iii", "jjj kkk"}},
+      // A text of 166 bytes: words of 1 to 20 bytes across the 48th, 64th and
+      // 128th byte, two blanks, a tab and periods among them; on one line, and
+      // broken at 40 and at 30 columns.
+      {170,
+       false,
+       false,
+       {long_text},
+       {"a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii jjjjjjjjjjjjjjjjjjjj k.  l mm "
+        "nnn.  oooooooooooooo pp qqq rrrr sssss tttttt uuuuuuu vvvvvvvv wwwwwwwww xxxxxxxxxx"}},
+      {40,
+       false,
+       false,
+       {long_text},
+       {"a bb ccc dddd eeeee ffffff ggggggg", "hhhhhhhh iiiiiiiii jjjjjjjjjjjjjjjjjjjj",
+        "k.  l mm nnn.  oooooooooooooo pp qqq", "rrrr sssss tttttt uuuuuuu vvvvvvvv",
+        "wwwwwwwww xxxxxxxxxx"}},
+      {40,
+       false,
+       true,
+       {long_text},
+       {"a bb ccc dddd eeeee ffffff ggggggg", "hhhhhhhh iiiiiiiii jjjjjjjjjjjjjjjjjjjj",
+        "k.  l mm nnn.  oooooooooooooo pp qqq", "rrrr sssss tttttt uuuuuuu vvvvvvvv",
+        "wwwwwwwww xxxxxxxxxx"}},
+      {30,
+       false,
+       false,
+       {long_text},
+       {"a bb ccc dddd eeeee ffffff", "ggggggg hhhhhhhh iiiiiiiii", "jjjjjjjjjjjjjjjjjjjj k.  l mm",
+        "nnn.  oooooooooooooo pp qqq", "rrrr sssss tttttt uuuuuuu",
+        "vvvvvvvv wwwwwwwww xxxxxxxxxx"}},
   };
   for (const Case& c : cases) {
     Open_Body(1, c.right_margin);
