@@ -13,12 +13,6 @@ using Constants::Message;
 
 namespace {
 using Characters::Is_Blank_Like;
-
-// The place of a key's first two bytes in the table of short names.
-size_t Short_Index(char first, char second) {
-  return static_cast<size_t>(static_cast<unsigned char>(first)) << 8 |
-         static_cast<unsigned char>(second);
-}
 }  // namespace
 
 void Split_Argument(std::string_view arguments, std::string_view& word, std::string_view& rest) {
@@ -44,21 +38,20 @@ void Name_Table::Build_Index() {
   };
   // Only the places of the old short names are cleared, so that a rename
   // does not rewrite the whole table.
-  if (short_codes_.empty()) short_codes_.assign(size_t{1} << 16, Command_Code::Unknown);
+  if (short_codes_.empty()) short_codes_.assign(Key_Starts, Command_Code::Unknown);
   for (const auto& [name, first] : first_entry_of_) {
-    if (is_short(name)) short_codes_[Short_Index(name[0], name[1])] = Command_Code::Unknown;
+    if (is_short(name)) short_codes_[Key_Start(name)] = Command_Code::Unknown;
   }
   first_entry_of_.clear();
   for (size_t i = entries_.size(); i-- > 0;) first_entry_of_[entries_[i].Name] = i;
   for (const auto& [name, first] : first_entry_of_) {
-    if (is_short(name)) short_codes_[Short_Index(name[0], name[1])] = entries_[first].Code;
+    if (is_short(name)) short_codes_[Key_Start(name)] = entries_[first].Code;
   }
 }
 
 Command_Code Name_Table::Identify(std::string_view word) const {
   if (word.size() <= 2) {
-    return short_codes_[Short_Index(!word.empty() ? word[0] : ' ',
-                                    word.size() > 1 ? word[1] : ' ')];
+    return short_codes_[Key_Start(word)];
   }
   try {
     auto found = first_entry_of_.find(Make_Name_Key<Command_Name_Length>(word));

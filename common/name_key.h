@@ -20,6 +20,22 @@ Name_Key<Width> Make_Name_Key(std::string_view name) {
   return key;
 }
 
+// The first two bytes of a name's key (blanks past the name's end) as one
+// number below Key_Starts: the place of a name in tables indexed by how its
+// key begins.
+constexpr size_t Key_Starts = size_t{1} << 16;
+inline size_t Key_Start(std::string_view name) {
+  const auto byte = [name](size_t i) {
+    return static_cast<size_t>(static_cast<unsigned char>(i < name.size() ? name[i] : ' '));
+  };
+  return byte(0) | byte(1) << 8;
+}
+template <size_t Width>
+size_t Key_Start(const Name_Key<Width>& key) {
+  static_assert(Width >= 2);
+  return Key_Start(std::string_view(key.data(), 2));
+}
+
 // A cheap hash for the short keys looked up on every command line: the key
 // is read eight bytes at a time and mixed by multiplication.
 struct Name_Key_Hash {

@@ -155,10 +155,9 @@ bool Holds_Number_Mark(const std::array<Var_String, 3>& parts) {
   });
 }
 
-// True when the cache holds the line these parts make now: the same parts,
-// margins and measure, and the same page number where a part prints it.
-bool Cache_Holds(const Engine& e, const Title_Line_Cache& cache,
-                 const std::array<Var_String, 3>& parts, const Page_Text& page_number) {
+// True when the cache holds a line of these parts, margins and measure.
+bool Same_Frame(const Engine& e, const Title_Line_Cache& cache,
+                const std::array<Var_String, 3>& parts) {
   if (!cache.Valid || cache.Utf8 != e.Utf8 || cache.Left != Title_Left(e) ||
       cache.Right != Title_Right(e)) {
     return false;
@@ -166,6 +165,12 @@ bool Cache_Holds(const Engine& e, const Title_Line_Cache& cache,
   for (size_t i = 0; i < parts.size(); ++i) {
     if (cache.Parts[i].View() != parts[i].View()) return false;
   }
+  return true;
+}
+
+// For a line of the same frame: true when it prints no page number, or the
+// same one.
+bool Same_Number(const Title_Line_Cache& cache, const Page_Text& page_number) {
   return !cache.Numbered || cache.Page_Number.View() == page_number.View();
 }
 
@@ -222,19 +227,14 @@ void Find_Number_Places(Engine& e, Title_Line_Cache& cache, const std::array<Var
   }
 }
 
-// True when the cache holds the line these parts make for another page
-// number of the same length whose places it knows: the number's characters
-// are then put in their places, and the cache holds the line for it.
-bool Cache_Patches(const Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
-                   const Page_Text& page_number) {
-  if (!cache.Valid || !cache.Numbered || cache.Number_Places < 0 || cache.Utf8 != e.Utf8 ||
-      cache.Left != Title_Left(e) || cache.Right != Title_Right(e)) {
-    return false;
-  }
+// For a line of the same frame: true when it prints another page number of
+// the same length whose places the cache knows; the number's characters are
+// then put in their places, and the cache holds the line for it.
+bool Patch_Number(Title_Line_Cache& cache, const Page_Text& page_number) {
   const std::string_view number = page_number.View();
-  if (number.size() != cache.Page_Number.Length() || !Placeable_Number(number)) return false;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (cache.Parts[i].View() != parts[i].View()) return false;
+  if (!cache.Numbered || cache.Number_Places < 0 || number.size() != cache.Page_Number.Length() ||
+      !Placeable_Number(number)) {
+    return false;
   }
   for (int i = 0; i < cache.Number_Places; ++i) {
     const Title_Line_Cache::Number_Place place = cache.Number_At[static_cast<size_t>(i)];
@@ -249,7 +249,8 @@ bool Cache_Patches(const Engine& e, Title_Line_Cache& cache, const std::array<Va
 void Put_Title_Line(Engine& e, Title_Line_Cache& cache, const std::array<Var_String, 3>& parts,
                     const Page_Text& page_number) {
   Reporting_Failures(Message::M_4_2_G, [&] {
-    if (Cache_Holds(e, cache, parts, page_number) || Cache_Patches(e, cache, parts, page_number)) {
+    if (Same_Frame(e, cache, parts) &&
+        (Same_Number(cache, page_number) || Patch_Number(cache, page_number))) {
       e.Output_Handle.Put_Line(std::string_view(cache.Bytes, cache.Length));
       ++e.Line_Count;
       return;

@@ -44,22 +44,18 @@ size_t stored_lines = 0;  // in all records
 class First_Bytes {
  public:
   void Add(const Key& key) {
-    bits_[Index(key[0], key[1]) / 64] |= uint64_t{1} << (Index(key[0], key[1]) % 64);
+    const size_t start = Key_Start(key);
+    bits_[start / 64] |= uint64_t{1} << (start % 64);
   }
   // False when no known key begins as a key of Name would.
   bool May_Hold(std::string_view name) const {
-    const char first = name.empty() ? ' ' : name[0];
-    const char second = name.size() < 2 ? ' ' : name[1];
-    const size_t index = Index(first, second);
-    return (bits_[index / 64] >> (index % 64) & 1) != 0;
+    const size_t start = Key_Start(name);
+    return (bits_[start / 64] >> (start % 64) & 1) != 0;
   }
   void Clear() { bits_.fill(0); }
 
  private:
-  static size_t Index(char first, char second) {
-    return static_cast<unsigned char>(first) | size_t{static_cast<unsigned char>(second)} << 8;
-  }
-  std::array<uint64_t, 65536 / 64> bits_{};
+  std::array<uint64_t, Key_Starts / 64> bits_{};
 };
 First_Bytes known_starts;
 

@@ -1,5 +1,6 @@
 #include "variables/variable.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/constants.h"
@@ -8,14 +9,6 @@
 namespace Variable {
 
 namespace {
-
-// The first Text.size() bytes at Kept are those of Text.
-bool Same_Bytes(const char* kept, std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (kept[i] != text[i]) return false;
-  }
-  return true;
-}
 
 int Register_Index(char letter) {
   if (letter < 'a' || letter > 'z') throw range_error();
@@ -79,7 +72,7 @@ std::string_view State::Get_Var(std::string_view name) const {
   Recent_Name* recent = nullptr;
   if (keep) {
     recent = &recent_names_[(static_cast<unsigned char>(name[0]) + name.size()) % Recent_Names];
-    if (recent->size == name.size() && Same_Bytes(recent->text.data(), name)) {
+    if (recent->size == name.size() && std::equal(name.begin(), name.end(), recent->text.begin())) {
       return recent->value->View();
     }
   }
