@@ -203,6 +203,10 @@ class Handle {
   void Release();
   void Forget_Private_Name();
 
+  // The block size is part of what a run shows when a disk fills: the
+  // failure is found when a block is written, and reported with the source
+  // line of that moment, and the run ends with the document. Larger blocks,
+  // or blocks written later by another thread, would move that moment.
   static constexpr size_t Buffer_Size = 1 << 16;
 
   int descriptor_ = -1;
