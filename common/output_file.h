@@ -204,9 +204,10 @@ class Handle {
   void Forget_Private_Name();
 
   // The block size is part of what a run shows when a disk fills: the
-  // failure is found when a block is written, and reported with the source
-  // line of that moment, and the run ends with the document. Larger blocks,
-  // or blocks written later by another thread, would move that moment.
+  // failure is found when a block is written and reported with the source
+  // line of that moment, and the formatter reads no further source file
+  // after it. Larger blocks, or blocks written later by another thread,
+  // would move that moment.
   static constexpr size_t Buffer_Size = 1 << 16;
 
   int descriptor_ = -1;
