@@ -73,7 +73,13 @@ TEST(Driver, MacroDefinitionAcrossTheFirstRead) {
   Current_Directory here(dir.Root());
   ASSERT_EQ(Run_Formatter({"plain.qlm", "plain.txt"}), 0);
   const std::string expected = dir.Read("plain.txt");
-  ASSERT_NE(expected.find("Hello a and b!"), std::string::npos);
+  // The body lines of the two calls: a ninth parameter that is not given
+  // holds a blank, which a reference inserts without its blanks (nothing);
+  // one that is given takes the rest of the words.
+  for (const char* line :
+       {"Hello Ann and Bob!\r\n", "[]\r\n", "Hello a and b!\r\n", "[i j k]\r\n"}) {
+    ASSERT_NE(expected.find(line), std::string::npos) << line;
+  }
   const size_t definition_line = std::string(".de greet\n").size();
   for (size_t end = First_Read - 14; end <= First_Read + 14; ++end) {
     // Comment lines of 100 bytes, the last one longer, up to the
